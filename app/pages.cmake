@@ -1,6 +1,6 @@
 # The shell's pages (Qt) and the program object; tests link these with their own engine link.
 add_library(app_pages STATIC
-  pages/mid_check_form.cpp
+  pages/live_pages.cpp
   pages/quintora_form.cpp
   pages/arrangement_pages.cpp
   pages/accompany_form.cpp

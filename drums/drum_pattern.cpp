@@ -40,7 +40,6 @@ void DrumOps::StopAndPanic() {
     common::SendCommand(engine_, params_, common::CmdStopPanic);
     // The engine plays no more, whoever stopped it: three chord keys may start it again.
     playing_.EngineStopped();
-    if (panicAction_) panicAction_();
 }
 
 void DrumOps::ClearPattern() {

@@ -4,8 +4,6 @@
 // command; so before every call the program keeps CellValue equal to the pattern's value of
 // the cell that Step and Drum name (the cell-field rule). User-interface thread only.
 
-#include <functional>
-
 #include "common/engine_link.h"
 #include "drums/drum_state.h"
 #include "drums/playing.h"
@@ -17,9 +15,6 @@ class DrumOps {
     DrumOps(DrumState& drums, common::EngineParams& params, common::EngineLink& engine,
             PlayingListener& playing);
 
-    // The setup page's PANIC action, which StopAndPanic runs after the engine's stop.
-    void setPanicAction(std::function<void()> action) { panicAction_ = std::move(action); }
-
     // Toggles one cell: a set cell becomes 0, an empty one takes the velocity (0..127); marks
     // the arrangement modified and sends the cell. Steps outside 0..255 and drums outside 0..69
     // are ignored.
@@ -28,8 +23,8 @@ class DrumOps {
     void ParkEngineCell();
     // Empties the engine's copy of the pattern and its pans (the program's copy is untouched).
     void ClearEngineDrums();
-    // Stops the engine with its panic, then the setup page's PANIC action. Playing is over (the
-    // listener hears it), so the chord follower is ready to start it by itself.
+    // Stops the engine with its panic. Playing is over (the listener hears it, and runs the setup
+    // page's PANIC), so the chord follower is ready to start it by itself.
     void StopAndPanic();
     // For writers that change DrumPattern directly: sends cell [step][drum] as it now stands.
     void SendCell(int step, int drum);
@@ -41,7 +36,6 @@ class DrumOps {
     common::EngineParams& params_;
     common::EngineLink& engine_;
     PlayingListener& playing_;
-    std::function<void()> panicAction_;
 };
 
 // The low byte that goes to the engine for a cell value.

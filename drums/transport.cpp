@@ -18,10 +18,9 @@ Transport::Transport(DrumState& drums, TransportState& transport, common::Engine
 void Transport::Start(HWND window) {
     ops_.ParkEngineCell();
     playing_.PlayStarting();
-    if (restNoteButtons) restNoteButtons();
     devices_.OpenMidiOut();
     engine_.MidiPanic();
-    if (resetBeatLights) resetBeatLights();
+    playing_.ResetBeatLights();
     transport_.DrumTabWindow = window;
     engine_.MessagePost(window);
     common::SendCommand(engine_, params_, common::CmdStart);

@@ -3,7 +3,6 @@
 // signature, strict or loose timing, drum pans. The drum tab's controls call these; the
 // controls themselves (captions, sliders, lights) stay on the page. User-interface thread only.
 
-#include <functional>
 #include <string>
 
 #include "common/engine_link.h"
@@ -19,11 +18,6 @@ class Transport {
     Transport(DrumState& drums, TransportState& transport, common::EngineParams& params,
               common::EngineLink& engine, common::MidiDevices& devices, DrumOps& ops,
               PlayingListener& playing);
-
-    // Page steps of start: the orchestra page's note buttons to rest (before the output opens)
-    // and the beat lights reset (before the window is handed to the engine).
-    std::function<void()> restNoteButtons;
-    std::function<void()> resetBeatLights;
 
     // Plays from step 1, the engine posting each step to `window`; restarts when playing.
     void Start(HWND window);

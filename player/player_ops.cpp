@@ -47,8 +47,13 @@ std::vector<std::string> ListMidiFiles(const fs::path& folder) {
 
 PlayerOps::PlayerOps(common::ProgramWide& state, common::EngineLink& engine, common::MidiDevices& devices,
                      platform::DialogService& dialogs, platform::MidiOutRegistry& outputs,
-                     player::PlayerClock& clock)
-    : state_(state), engine_(engine), devices_(devices), dialogs_(dialogs), media_(outputs, clock) {
+                     player::PlayerClock& clock, PlayerHost& host)
+    : state_(state),
+      engine_(engine),
+      devices_(devices),
+      dialogs_(dialogs),
+      host_(host),
+      media_(outputs, clock) {
     platform::MessageQueue& queue = platform::services().queue();
     window_ = queue.createWindow(this);
     // From the media player's thread: a message once the window is gone is dropped.
@@ -234,7 +239,7 @@ void PlayerOps::playJingle(int n) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(media_.LengthMs()) + kJingleMargin;
     while (!media_.WaitUntilStopped(kJingleHoldSlice) && std::chrono::steady_clock::now() < deadline)
-        if (whileJingleHolds) whileJingleHolds();
+        host_.WhileJingleHolds();
     media_.Stop();
     reportFailure();
 }

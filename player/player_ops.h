@@ -34,7 +34,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,13 +74,22 @@ struct PlayerView {
     bool PlayEnabled = false;  // the media player's Play button
 };
 
+// What the operations ask of the page that runs them.
+class PlayerHost {
+  public:
+    virtual ~PlayerHost() = default;
+    // Called again and again while a jingle holds the program, with the jingle playing: the
+    // page repaints the screen there and takes no input.
+    virtual void WhileJingleHolds() = 0;
+};
+
 class PlayerOps final : private platform::WindowProc {
   public:
     // `outputs` and `clock` drive the media player; it plays on the device the engine's output
     // uses (MidiDevices::OutputDevice).
     PlayerOps(common::ProgramWide& state, common::EngineLink& engine, common::MidiDevices& devices,
               platform::DialogService& dialogs, platform::MidiOutRegistry& outputs,
-              player::PlayerClock& clock);
+              player::PlayerClock& clock, PlayerHost& host);
     ~PlayerOps() override;
     PlayerOps(const PlayerOps&) = delete;
     PlayerOps& operator=(const PlayerOps&) = delete;
@@ -107,9 +115,6 @@ class PlayerOps final : private platform::WindowProc {
     // output is closed first in any case. A missing jingle plays nothing and says nothing; one
     // that is there but not a regular file is refused at once, in the device-error box.
     void PlayJingle(int n);
-    // Called again and again while a jingle holds the program, with the jingle playing: the
-    // page repaints the screen there and takes no input. Nothing by default.
-    std::function<void()> whileJingleHolds;
     // Leaving the page: the media player closes (its notes end) and both timers stop;
     // PlayerNext and PlayerBusy stay.
     void StopPlayer();
@@ -138,6 +143,7 @@ class PlayerOps final : private platform::WindowProc {
     common::EngineLink& engine_;
     common::MidiDevices& devices_;
     platform::DialogService& dialogs_;
+    PlayerHost& host_;
     player::MidiFilePlayer media_;
     std::string fileName_;   // the media player's file name
     HWND window_ = nullptr;  // receives "the output is free"

@@ -1,6 +1,8 @@
 #pragma once
 // The live accompaniment's side of the drums' start and stop: the chord follower's and the
-// players' flags follow the transport and every stop of the engine. User-interface thread only.
+// players' flags follow the transport and every stop of the engine. The pages' steps are live
+// playing's (program/live_playing.h), which adds them around these; alone (in tests of the
+// drums) there are none. User-interface thread only.
 
 #include "drums/playing.h"
 #include "live/live_accompaniment.h"
@@ -12,6 +14,7 @@ class AccompanimentPlaying final : public drums::PlayingListener {
     explicit AccompanimentPlaying(live::LiveState& live) : live_(live) {}
 
     void PlayStarting() override;
+    void ResetBeatLights() override {}
     void PlayStarted() override;
     void PlayStopping() override;
     void EngineStopped() override;

@@ -13,6 +13,7 @@
 #include "drums/transport.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
+#include "program/live_playing.h"
 #include "program/save_offer.h"
 #include "ui/navigator.h"
 
@@ -28,6 +29,7 @@ struct ProgramContext {
     app::SaveOffer& save;
     Navigator& navigator;
     platform::Launcher& launcher;  // opens the help pages
+    app::LivePlaying& live;        // the accompaniment and the keyboard, as the program plays them
 };
 
 }  // namespace ui

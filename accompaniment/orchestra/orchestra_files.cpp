@@ -7,7 +7,7 @@ namespace accompaniment {
 bool OrchestraOps::SaveBtnClick() {
     StopAccompaniment();
     accompaniment::CommitGridToPart(state_.live.parts, state_.LoadingArrangement != 0);
-    const bool saved = SaveArrangement && SaveArrangement();
+    const bool saved = host_.SaveArrangement();
     if (saved) state_.drums.Modified = 0;
     return saved;
 }
@@ -18,7 +18,7 @@ bool OrchestraOps::OpenBtnClick() {
     StopAccompaniment();
     // A file read replaces all four parts whole, so nothing is cleared beforehand: a cancelled
     // or failed open keeps the parts and the grid as they were.
-    const bool read = OpenArrangement && OpenArrangement();
+    const bool read = host_.OpenArrangement();
     if (read) {
         d.CurrentPart = 1;
         ReselectCurrentPart();  // the grid shows part 1 as read; nothing is committed over it
@@ -40,7 +40,7 @@ bool OrchestraOps::MergeDrumsClick() {
     const auto channels = d.PartChannels;
     const auto octaves = d.PartOctaveOffsets;
     const auto thruOctave = d.ThruOctave;
-    const bool read = OpenArrangement && OpenArrangement();
+    const bool read = host_.OpenArrangement();
     d.GridNotes = notes;
     d.GridVelocities = velocities;
     d.PartPrograms = programs;

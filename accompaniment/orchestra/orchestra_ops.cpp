@@ -28,14 +28,16 @@ std::int32_t SpinVelocity(int value) {
 
 OrchestraOps::OrchestraOps(common::ProgramWide& wide, OrchestraTargets state, common::EngineLink& engine,
                            drums::DrumOps& drums, drums::Transport& transport,
-                           platform::DialogService& dialogs, accompaniment::PartPlayers& players)
+                           platform::DialogService& dialogs, accompaniment::PartPlayers& players,
+                           OrchestraHost& host)
     : wide_(wide),
       state_(state),
       engine_(engine),
       drums_(drums),
       transport_(transport),
       dialogs_(dialogs),
-      players_(players) {
+      players_(players),
+      host_(host) {
     ResetNoteButtonColours();
 }
 
@@ -128,7 +130,7 @@ void OrchestraOps::StopAccompaniment() {
     players_.Silence();
     ResetNoteButtonColours();
     for (int i = 0; i < 3; ++i) drums_.StopAndPanic();
-    if (pageStopped) pageStopped();
+    host_.PageStopped();
 }
 
 void OrchestraOps::StopBoth() {

@@ -11,7 +11,6 @@
 // spins and transposition let playing go on.
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "accompaniment/orchestra/orchestra_page_state.h"
@@ -70,21 +69,26 @@ struct OrchestraTargets {
     std::uint8_t& MergingDrums;        // 1 while the reader takes only the drums of a file
 };
 
+// What the operations ask of the page that runs them.
+class OrchestraHost {
+  public:
+    virtual ~OrchestraHost() = default;
+    // The arrangement file's open and save (the setup page's); each true when a file was read
+    // or written.
+    virtual bool OpenArrangement() = 0;
+    virtual bool SaveArrangement() = 0;
+    // After every stop of the page (its bar caption goes back to "0").
+    virtual void PageStopped() = 0;
+};
+
 class OrchestraOps {
   public:
     // `wide`: the engine's block for the pans, and the configuration the THRU box writes.
     OrchestraOps(common::ProgramWide& wide, OrchestraTargets state, common::EngineLink& engine,
                  drums::DrumOps& drums, drums::Transport& transport, platform::DialogService& dialogs,
-                 accompaniment::PartPlayers& players);
+                 accompaniment::PartPlayers& players, OrchestraHost& host);
 
     OrchestraControls controls;
-
-    // The arrangement file's open and save (the setup page's); each true when a file was read
-    // or written. Unset, they do nothing and return false.
-    std::function<bool()> OpenArrangement;
-    std::function<bool()> SaveArrangement;
-    // Runs after every stop of the page (its bar caption goes back to "0").
-    std::function<void()> pageStopped;
 
     // --- Parts, refresh and NEW -----------------------------------------------------------
     // Sets one channel's pan on the output at once (the channel stays in the block).
@@ -104,7 +108,7 @@ class OrchestraOps {
     // parts goes through here, playing or not.
     void ClearParts();
     // The page's stop: notes from here on go out silent, the key buttons lose their highlight,
-    // the engine stops three times, and pageStopped runs.
+    // the engine stops three times, and the host hears of it.
     void StopAccompaniment();
     // The page's stop, then the transport's.
     void StopBoth();
@@ -187,6 +191,7 @@ class OrchestraOps {
     drums::Transport& transport_;
     platform::DialogService& dialogs_;
     accompaniment::PartPlayers& players_;
+    OrchestraHost& host_;
 };
 
 }  // namespace accompaniment

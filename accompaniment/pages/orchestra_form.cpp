@@ -53,9 +53,8 @@ void setCaption(QLabel* l, const std::string& text) {
 
 TOrchestraForm::TOrchestraForm(OrchestraPageContext& context)
     : context_(context),
-      live_(context.state.live, *this, context.wide.Engine.DrumChannel, context.state.drums.WaltzMode),
       ops_(context.wide, context.state, context.engine, context.drums, context.transport, context.dialogs,
-           live_.players) {
+           context.live.accompaniment().players, *this) {
     setObjectName("OrchestraForm");
     setWindowTitle("Quintora2");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -65,20 +64,7 @@ TOrchestraForm::TOrchestraForm(OrchestraPageContext& context)
     buildPen();
     buildGrid();
     buildBelowGrid();
-    static const char* const kTimerNames[4] = {"PianoTimer", "StringsTimer", "BrassTimer", "BassTimer"};
-    for (int p = 0; p < 4; ++p) {
-        auto* t = new QTimer(this);
-        t->setObjectName(kTimerNames[p]);
-        t->setSingleShot(true);  // each fires once per note
-        t->setTimerType(Qt::PreciseTimer);
-        connect(t, &QTimer::timeout, this, [this, p] { PartTimerTimer(p); });
-        PartTimer[at(p)] = t;
-    }
     connectControls();
-
-    ops_.OpenArrangement = [this] { return context_.navigator.OpenArrangement(); };
-    ops_.SaveArrangement = [this] { return context_.navigator.SaveArrangement(); };
-    ops_.pageStopped = [this] { WhichBar->setText("0"); };
 
     context_.devices.OpenMidiIn();
     context_.devices.StartMidiIn();
@@ -362,36 +348,14 @@ void TOrchestraForm::MidiExtractClick() {
     context_.navigator.ImportFromMidi();
 }
 
-// --- The accompaniment's host -------------------------------------------------------------------
-
-int TOrchestraForm::ShortMidiMsg(int first, int data1, int data2) {
-    return context_.engine.ShortMidiMsg(first, data1, data2);
+void TOrchestraForm::PageStopped() {
+    WhichBar->setText("0");
 }
 
-void TOrchestraForm::Panic() {
-    context_.navigator.Panic();
-}
+// --- What live playing shows -----------------------------------------------------------------
 
 void TOrchestraForm::ShowBeat(bool blue) {
     BeatIndicator->setColour(blue ? ui::clBlue : ui::clYellow);
-}
-
-void TOrchestraForm::ErrorBox(const char* text) {
-    context_.dialogs.beep(platform::BeepSound::Stop);
-    context_.dialogs.messageBox(nullptr, text, "ERROR", platform::BoxButtons::Ok,
-                                platform::BoxIcon::Exclamation);
-}
-
-void TOrchestraForm::ArmPartTimer(int part, std::int32_t ms) {
-    if (part >= 0 && part < 4) PartTimer[at(part)]->start(ms);
-}
-
-void TOrchestraForm::DisarmPartTimer(int part) {
-    if (part >= 0 && part < 4) PartTimer[at(part)]->stop();
-}
-
-void TOrchestraForm::ShowPlayedNote(int key, int pitchClass, int velocity, int channel) {
-    context_.navigator.ShowPlayedNote(key, pitchClass, velocity, channel);
 }
 
 void TOrchestraForm::ShowCurrentInstrument(int program) {

@@ -4,45 +4,36 @@
 // spin and a label that selects the part; the pen (key buttons, key range, Null, the volume
 // and duration bars); the THRU channel and octave, the split point; the bar clipboard of notes,
 // transposition, start and stop, NEW, the page's Save, Open and MERGE DRUMS and the buttons to
-// the other pages. It also hosts the accompaniment (the chord follower, the part players with
-// their timers, the live keyboard input). The logic lives in OrchestraOps; the page forwards
-// the user's actions and paints.
+// the other pages. The logic lives in OrchestraOps; the page forwards the user's actions and
+// paints. Live playing (program/live_playing.h) shows its beat and the keyboard's instrument here
+// and asks the page to stop.
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
 
 #include "accompaniment/orchestra/orchestra_ops.h"
 #include "accompaniment/pages/orchestra_page_context.h"
-#include "live/live_accompaniment.h"
 #include "ui/colour_panel.h"
 #include "ui/path_label.h"
 #include "ui/program_context.h"
 
 namespace accompaniment {
 
-class TOrchestraForm : public QWidget, public live::LiveHost {
+class TOrchestraForm : public QWidget, private OrchestraHost {
   public:
     // Opens the MIDI devices and resets the parts.
     explicit TOrchestraForm(OrchestraPageContext& context);
 
-    // One packed message from the keyboard.
-    void HandleMidiInput(std::uint32_t packed) { live_.input.HandleMidiInput(packed); }
-    // The accompaniment's tick for the step the engine just played.
-    void StepAccompaniment(int step) { live_.follower.StepAccompaniment(step); }
-
-    // The part timers' handler (PianoTimerTimer .. BassTimerTimer): the part's note ends.
-    void PartTimerTimer(int part) { live_.players.PartTimerFired(part); }
-
-    // Transport and NEW.
+    // Transport and NEW. StopPlaying: the page's stop, then the drum tab's.
     void DrumStartButtonClick();
     void DrumStopButtonClick();
+    void StopPlaying();
     void NewAllClick();
     // The parts' defaults (the arrangement reader runs it before reading), shown.
     void ResetOrchestra();
@@ -90,21 +81,13 @@ class TOrchestraForm : public QWidget, public live::LiveHost {
     void MidiExtractClick();
 
     accompaniment::OrchestraOps& ops() { return ops_; }
-    live::LiveAccompaniment& live() { return live_; }
     // Cell (row 1..8, column 1..32).
     QToolButton* InstButton(int row, int column) const;
 
-    // live::LiveHost
-    int ShortMidiMsg(int first, int data1, int data2) override;
-    void StartPlaying() override { DrumStartButtonClick(); }
-    void StopPlaying() override;
-    void Panic() override;
-    void ShowBeat(bool blue) override;
-    void ErrorBox(const char* text) override;
-    void ArmPartTimer(int part, std::int32_t ms) override;
-    void DisarmPartTimer(int part) override;
-    void ShowPlayedNote(int key, int pitchClass, int velocity, int channel) override;
-    void ShowCurrentInstrument(int program) override;
+    // What live playing shows here: the beat light blue or yellow, and the caption of the
+    // instrument last chosen on the keyboard (0..127).
+    void ShowBeat(bool blue);
+    void ShowCurrentInstrument(int program);
 
     // By part (piano, strings, brass, bass): InstBox1..4, InstChan1..4, PianoOctaveBox ..
     // BassOctaveBox, PanBar1..4, the labels Label1, Label3, Label4, Label2 and the volume spins.
@@ -155,7 +138,6 @@ class TOrchestraForm : public QWidget, public live::LiveHost {
     QLabel* CurrentInstrument;
     ui::PathLabel* FileNamePanel;  // the whole path; shows what fits, the file name kept
     ui::ColourPanel* WaltzPanel;
-    std::array<QTimer*, 4> PartTimer{};  // PianoTimer, StringsTimer, BrassTimer, BassTimer
 
   protected:
     // The page repaints from the shared data whenever it is shown.
@@ -163,6 +145,10 @@ class TOrchestraForm : public QWidget, public live::LiveHost {
     OrchestraPageContext& context_;
 
   private:
+    // OrchestraHost: the setup page's Open and Save; the bar caption back to "0" at a stop.
+    bool OpenArrangement() override { return context_.navigator.OpenArrangement(); }
+    bool SaveArrangement() override { return context_.navigator.SaveArrangement(); }
+    void PageStopped() override;
     void buildParts();
     void buildPen();
     void buildGrid();
@@ -174,7 +160,6 @@ class TOrchestraForm : public QWidget, public live::LiveHost {
     void paintGrid();
     void paintCell(int index);
 
-    live::LiveAccompaniment live_;  // before ops_, which ends the players' notes
     accompaniment::OrchestraOps ops_;
     std::array<QToolButton*, 256> cells_{};  // by grid index
     bool painting_ = false;                  // controls set from code run no change handler

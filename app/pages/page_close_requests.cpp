@@ -5,7 +5,6 @@
 
 #include "accompaniment/pages/orchestra_form.h"
 #include "app/pages/accompany_form.h"
-#include "app/pages/mid_check_form.h"
 #include "app/pages/quintora_form.h"
 #include "drums/pages/drum_tab.h"
 #include "drums/pages/drums_grid.h"
@@ -23,8 +22,7 @@ bool PageCloseRequests::isPage(const QObject* object) const {
     // The player page sits inside the setup page's window.
     for (const QWidget* page :
          {static_cast<const QWidget*>(pages_.QuintoraForm), static_cast<const QWidget*>(pages_.DrumsGrid),
-          static_cast<const QWidget*>(pages_.DrumTab), static_cast<const QWidget*>(pages_.MidCheckForm),
-          static_cast<const QWidget*>(pages_.OrchestraForm),
+          static_cast<const QWidget*>(pages_.DrumTab), static_cast<const QWidget*>(pages_.OrchestraForm),
           static_cast<const QWidget*>(pages_.AccompanyForm), static_cast<const QWidget*>(pages_.Converting),
           static_cast<const QWidget*>(pages_.InstListForm)})
         if (page == widget) return true;

@@ -2,7 +2,6 @@
 
 #include "accompaniment/pages/orchestra_form.h"
 #include "app/pages/accompany_form.h"
-#include "app/pages/mid_check_form.h"
 #include "app/pages/quintora_form.h"
 #include "drums/pages/drum_tab.h"
 #include "drums/pages/drums_grid.h"
@@ -24,8 +23,8 @@ void Make(QPointer<Page>& page, Args&&... args) {
 ShellContext::ShellContext(ProgramState& state, common::EngineLink& engine, platform::DialogService& dialogs,
                            common::MidiDevices& devices, drums::DrumOps& drums, drums::Transport& transport,
                            SaveOffer& save, ui::Navigator& navigator, platform::Launcher& launcher,
-                           Pages& pages)
-    : ui::ProgramContext{state, engine, dialogs, devices, drums, transport, save, navigator, launcher},
+                           LivePlaying& live, Pages& pages)
+    : ui::ProgramContext{state, engine, dialogs, devices, drums, transport, save, navigator, launcher, live},
       state(state),
       pages(pages),
       drumContext{{*this}, {state.drums, state.grid}},
@@ -41,20 +40,14 @@ void CreatePages(ShellContext& context, PageNavigator& navigator, std::function<
     context.save.SaveArrangement = [&pages] {
         return pages.QuintoraForm && pages.QuintoraForm->SaveItemClick();
     };
-    // The setup page's PANIC follows every stop of the engine with a panic.
-    context.drums.setPanicAction([&pages] {
-        if (pages.QuintoraForm) pages.QuintoraForm->PanicBtnClick();
-    });
     Make(pages.QuintoraForm, context);
     pages.QuintoraForm->onExit = std::move(onExit);
     Make(pages.DrumsGrid, context.drumContext, pages);
     Make(pages.DrumTab, context.drumContext, pages);
-    Make(pages.MidCheckForm, context);
-    context.devices.setInputWindow(pages.MidCheckForm->window());
+    // The keyboard's messages go to live playing from the input's first open on, which the
+    // accompaniment page's creation makes.
+    context.devices.setInputWindow(context.live.window());
     Make(pages.OrchestraForm, context.orchestraContext);
-    pages.DrumTab->stepAccompaniment = [&pages](int step) {
-        if (pages.OrchestraForm) pages.OrchestraForm->StepAccompaniment(step);
-    };
     Make(pages.MidiForm, context, pages.QuintoraForm->playerArea());
     Make(pages.AccompanyForm, context);
     Make(pages.Converting, context.importContext, pages);

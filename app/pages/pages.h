@@ -22,7 +22,6 @@ class TMidiForm;
 namespace app {
 
 class TQuintoraForm;
-class TMidCheckForm;
 class TAccompanyForm;
 class TMidiSplash;
 class TEndSplash;
@@ -32,7 +31,6 @@ class TAboutBox;
 // instrument chooser (midiimport::ImportPagePair).
 struct Pages : drums::DrumPages, midiimport::ImportPagePair {
     QPointer<TQuintoraForm> QuintoraForm;
-    QPointer<TMidCheckForm> MidCheckForm;
     QPointer<accompaniment::TOrchestraForm> OrchestraForm;
     QPointer<player::TMidiForm> MidiForm;
     QPointer<TAccompanyForm> AccompanyForm;
@@ -43,14 +41,15 @@ struct Pages : drums::DrumPages, midiimport::ImportPagePair {
 };
 
 // The contexts of the page set, made from the program's state and the services around it. The
-// shell's own pages (setup, input window, splashes and About box, the arrangement's page
+// shell's own pages (setup, splashes and About box, the arrangement's page
 // controls) work over the whole state and the whole page set: start-up, exit and the arrangement
 // file reach every part. Every other page is handed the context of its family: the shared block
 // (the player page and the input display need no more), or that and its family's parts.
 struct ShellContext : ui::ProgramContext {
     ShellContext(ProgramState& state, common::EngineLink& engine, platform::DialogService& dialogs,
                  common::MidiDevices& devices, drums::DrumOps& drums, drums::Transport& transport,
-                 SaveOffer& save, ui::Navigator& navigator, platform::Launcher& launcher, Pages& pages);
+                 SaveOffer& save, ui::Navigator& navigator, platform::Launcher& launcher, LivePlaying& live,
+                 Pages& pages);
 
     ProgramState& state;
     Pages& pages;

@@ -5,7 +5,6 @@
 
 #include "accompaniment/pages/orchestra_form.h"
 #include "app/pages/accompany_form.h"
-#include "app/pages/mid_check_form.h"
 #include "app/pages/page_wiring.h"
 #include "app/pages/quintora_form.h"
 #include "app/pages/splash_screens.h"
@@ -27,13 +26,13 @@ QuintoraProgram::QuintoraProgram(QApplication& application, common::EngineLink& 
       dialogs_(dialogs),
       devices_(*state_, state_->live.parts.ThruChannel, engine_, dialogs_, platform::services().midiIn(),
                platform::services().midiOut()),
-      playing_(state_->live),
-      drums_(state_->drums, state_->Engine, engine_, playing_),
-      transport_(state_->drums, state_->transport, state_->Engine, engine_, devices_, drums_, playing_),
+      live_(state_->live, state_->Engine.DrumChannel, state_->drums.WaltzMode, engine_, dialogs_, livePages_),
+      drums_(state_->drums, state_->Engine, engine_, live_),
+      transport_(state_->drums, state_->transport, state_->Engine, engine_, devices_, drums_, live_),
       save_(state_->drums, state_->live.parts, dialogs_),
       shell_(*state_, engine_, devices_, drums_, save_, dialogs_),
-      context_{*state_,    engine_, dialogs_,   devices_, drums_,
-               transport_, save_,   navigator_, launcher, pages_} {}
+      context_{*state_, engine_,    dialogs_, devices_, drums_, transport_,
+               save_,   navigator_, launcher, live_,    pages_} {}
 
 QuintoraProgram::~QuintoraProgram() {
     application_.removeEventFilter(&closeRequests_);
@@ -129,10 +128,9 @@ void QuintoraProgram::hidePages() {
 
 void QuintoraProgram::releasePages() {
     for (QWidget* w :
-         {static_cast<QWidget*>(pages_.AccompanyForm), static_cast<QWidget*>(pages_.MidCheckForm),
-          static_cast<QWidget*>(pages_.MidiForm), static_cast<QWidget*>(pages_.QuintoraForm),
-          static_cast<QWidget*>(pages_.OrchestraForm), static_cast<QWidget*>(pages_.DrumTab),
-          static_cast<QWidget*>(pages_.DrumsGrid)})
+         {static_cast<QWidget*>(pages_.AccompanyForm), static_cast<QWidget*>(pages_.MidiForm),
+          static_cast<QWidget*>(pages_.QuintoraForm), static_cast<QWidget*>(pages_.OrchestraForm),
+          static_cast<QWidget*>(pages_.DrumTab), static_cast<QWidget*>(pages_.DrumsGrid)})
         if (w) w->deleteLater();
 }
 
@@ -152,7 +150,6 @@ void QuintoraProgram::deletePages() {
     delete pages_.AccompanyForm.data();
     delete pages_.MidiForm.data();
     delete pages_.OrchestraForm.data();
-    delete pages_.MidCheckForm.data();
     delete pages_.DrumTab.data();
     delete pages_.DrumsGrid.data();
     delete pages_.QuintoraForm.data();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/pages/live_pages.h"
 #include "app/pages/page_close_requests.h"
 #include "app/pages/page_navigator.h"
 #include "app/pages/pages.h"
@@ -16,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
-#include "program/accompaniment_playing.h"
+#include "program/live_playing.h"
 #include "program/program_state.h"
 #include "program/save_offer.h"
 #include "program/shell.h"
@@ -58,13 +59,14 @@ class QuintoraProgram final : public ShellPages {
     common::EngineLink& engine_;
     platform::DialogService& dialogs_;
     common::MidiDevices devices_;
-    AccompanimentPlaying playing_;
+    Pages pages_;
+    PageNavigator navigator_{pages_};
+    LivePages livePages_{pages_};
+    LivePlaying live_;  // the drums' listener: before them
     drums::DrumOps drums_;
     drums::Transport transport_;
     SaveOffer save_;
     Shell shell_;
-    Pages pages_;
-    PageNavigator navigator_{pages_};
     ShellContext context_;
     // A close request on any page takes File | Exit's road.
     PageCloseRequests closeRequests_{pages_, [this] { return shell_.CloseRequested(*this); }};

@@ -18,8 +18,6 @@
 #include "drums/pages/light_colour.h"
 #include "drums/steps.h"
 #include "drums/tab_cells.h"
-#include "engine/Plenwick.h"
-#include "platform/services.h"
 #include "ui/named_button.h"
 #include "ui/palette.h"
 #include "ui/widgets.h"
@@ -125,13 +123,6 @@ TDrumTab::TDrumTab(DrumPagesContext& context, DrumPages& pages)
     DrumTabs->setCurrentIndex(9);  // Accoustic Bass Drum, note 36
     ResetBeatLights();
     context_.navigator.SetPanicShortcut(Qt::Key_Space);
-    window_ = platform::services().queue().createWindow(this);
-
-    context_.transport.restNoteButtons = [this] {
-        context_.navigator.ResetAccompanimentNoteButtons();
-        context_.navigator.ShowAccompanimentBar("0");
-    };
-    context_.transport.resetBeatLights = [this] { ResetBeatLights(); };
 
     DrumTabs->onChange = [this] { DrumTabsChange(); };
     DrumTabs->onEnter = [this] { DrumTabsChange(); };
@@ -159,12 +150,7 @@ TDrumTab::TDrumTab(DrumPagesContext& context, DrumPages& pages)
     connect(UNDO, &QToolButton::clicked, this, [this] { UNDOClick(); });
 }
 
-TDrumTab::~TDrumTab() {
-    // Steps the engine posts from now on are dropped.
-    platform::services().queue().destroyWindow(window_);
-    context_.transport.restNoteButtons = nullptr;
-    context_.transport.resetBeatLights = nullptr;
-}
+TDrumTab::~TDrumTab() {}
 
 void TDrumTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -409,7 +395,7 @@ void TDrumTab::UNDOClick() {
 }
 
 void TDrumTab::DrumStartButtonClick() {
-    context_.transport.Start(window_);
+    context_.transport.Start(context_.live.window());
 }
 
 void TDrumTab::DrumStopButtonClick() {
@@ -468,20 +454,6 @@ void TDrumTab::PanBarChange() {
 
 void TDrumTab::VolumeBar1Change() {
     VolumePanel->setText(QString::number(VolumeBar1->value() * 100 / 127));
-}
-
-void TDrumTab::windowMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t) {
-    if (msg == WM_DRUMSTEP) WMDrumStep(wParam);
-}
-
-void TDrumTab::WMDrumStep(std::uintptr_t step) {
-    const int s = step > 0xFFFF ? 0xFFFF : static_cast<int>(step);
-    ShowDrumPosition(s);
-    StepAccompaniment(s);
-}
-
-void TDrumTab::StepAccompaniment(int step) {
-    if (stepAccompaniment) stepAccompaniment(step);
 }
 
 void TDrumTab::ShowDrumPosition(int step) {

@@ -1,8 +1,8 @@
 #pragma once
 // The drum tab page: one drum over 8 bars of 32 cells, with the transport, the position lights,
-// the bar clipboard, the drum's pan and the buttons to the other pages. Its window receives the
-// engine's step messages. NEW, SETUP and the time signature run the tab's logic
-// (drums/drum_tab_ops.h) and then show what it left.
+// the bar clipboard, the drum's pan and the buttons to the other pages. Live playing, whose
+// window receives the engine's step messages, moves its position lights at each step. NEW, SETUP and the time
+// signature run the tab's logic (drums/drum_tab_ops.h) and then show what it left.
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,24 +11,20 @@
 #include <QToolButton>
 #include <QWidget>
 #include <array>
-#include <functional>
 
 #include "drums/drum_clipboard.h"
 #include "drums/drum_tab_ops.h"
 #include "drums/pages/drum_pages.h"
 #include "drums/pages/multi_line_tabs.h"
-#include "platform/window_queue.h"
 #include "ui/colour_panel.h"
 #include "ui/program_context.h"
 
 namespace drums {
 
-class TDrumTab : public QWidget, public platform::WindowProc, private DrumTabHost {
+class TDrumTab : public QWidget, private DrumTabHost {
   public:
     TDrumTab(DrumPagesContext& context, DrumPages& pages);
     ~TDrumTab() override;
-
-    HWND window() const { return window_; }
 
     // Cell N (1..255, 0 the last cell of bar 8): toggles when editing is enabled, then paints.
     void DrumPanelClick(int n);
@@ -70,18 +66,12 @@ class TDrumTab : public QWidget, public platform::WindowProc, private DrumTabHos
     void PanBarChange();
     void VolumeBar1Change();
 
-    // Position lights.
-    void windowMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
-    virtual void WMDrumStep(std::uintptr_t step);
+    // Position lights: the step the engine just played (0..255), shown.
     void ShowDrumPosition(int step);
     void ResetBeatLights();
     const PositionLights& lights() const { return ops_.lights; }
     // The drum grid puts its own lights to rest in the same model when it repaints.
     PositionLights& lights() { return ops_.lights; }
-    // The accompaniment's tick for the step just played; runs after the lights. Calls
-    // stepAccompaniment when the program has set it.
-    virtual void StepAccompaniment(int step);
-    std::function<void(int)> stepAccompaniment;
 
     MultiLineTabs* DrumTabs;
     std::array<ui::ColourPanel*, 256> DrumPanel{};  // index N = cell N
@@ -136,7 +126,6 @@ class TDrumTab : public QWidget, public platform::WindowProc, private DrumTabHos
     void showTimeSignature();
     DrumTabOps ops_;
     DrumClipboard clipboard_;
-    HWND window_ = nullptr;
 };
 
 }  // namespace drums

@@ -29,11 +29,15 @@ int progressValue(std::uint64_t ms) {
 
 }  // namespace
 
+void TMidiForm::WhileJingleHolds() {
+    platform::qt::RepaintWhileHeld();
+}
+
 TMidiForm::TMidiForm(ui::ProgramContext& context, QWidget* screen, player::PlayerClock* clock)
     : QWidget(screen),
       context_(context),
       ops_(context.wide, context.engine, context.devices, context.dialogs, platform::services().midiOut(),
-           clockOr(clock, ownClock_)) {
+           clockOr(clock, ownClock_), *this) {
     build();
     if (screen && screen->layout()) screen->layout()->addWidget(this);
     // The list shows the MidiFile folder as it is when the page is made.
@@ -45,9 +49,6 @@ TMidiForm::TMidiForm(ui::ProgramContext& context, QWidget* screen, player::Playe
         for (const std::string& name : ops_.Files) MidiFileListBox->addItem(QString::fromStdString(name));
     }
 
-    // While a jingle holds the program, its windows repaint: the splash, the About box, a
-    // question just answered.
-    ops_.whileJingleHolds = [] { platform::qt::RepaintWhileHeld(); };
     PlayJingle(kStartJingle);  // while the start splash stands
     context_.navigator.CloseStartSplash();
     context_.wide.shell.SetupPageActive = 1;

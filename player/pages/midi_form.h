@@ -20,7 +20,7 @@
 
 namespace player {
 
-class TMidiForm : public QWidget {
+class TMidiForm : public QWidget, private player::PlayerHost {
   public:
     // Builds the page inside `screen`, then ends start-up's first part: the start jingle while
     // the start splash stands, the splash closed, the setup page and this page shown, PageCode := "ST", the
@@ -66,6 +66,9 @@ class TMidiForm : public QWidget {
     ui::ProgramContext& context_;
 
   private:
+    // While a jingle holds the program, its windows repaint: the splash, the About box, a
+    // question just answered.
+    void WhileJingleHolds() override;
     void build();
     void showView();
 

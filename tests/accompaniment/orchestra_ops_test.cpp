@@ -40,6 +40,15 @@ class EngineHost final : public live::LiveHost {
     common::EngineLink& link_;
 };
 
+// The page around the operations: no file is read or written.
+class NoFiles final : public accompaniment::OrchestraHost {
+  public:
+    int stops = 0;
+    bool OpenArrangement() override { return false; }
+    bool SaveArrangement() override { return false; }
+    void PageStopped() override { ++stops; }
+};
+
 class OrchestraOps : public testsupport::ProgramFixture {
   protected:
     OrchestraOps() {
@@ -61,6 +70,7 @@ class OrchestraOps : public testsupport::ProgramFixture {
     drums::DrumOps drumOps{state.drums, state.Engine, link, listener};
     drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, drumOps, listener};
     EngineHost host{link};
+    NoFiles files;
     live::LiveAccompaniment live{state.live, host, state.Engine.DrumChannel, state.drums.WaltzMode};
     accompaniment::OrchestraOps ops{
         state,
@@ -69,14 +79,13 @@ class OrchestraOps : public testsupport::ProgramFixture {
         drumOps,
         transport,
         dialogs,
-        live.players};
+        live.players,
+        files};
     accompaniment::PartData& parts = state.live.parts;
     accompaniment::PenState& pen = state.orchestra.pen;
 };
 
 TEST_F(OrchestraOps, WhichHandlersStopPlaying) {
-    ops.OpenArrangement = [] { return false; };
-    ops.SaveArrangement = [] { return false; };
     struct Case {
         const char* name;
         std::function<void()> action;

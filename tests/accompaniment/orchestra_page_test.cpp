@@ -85,7 +85,7 @@ class OrchestraPage : public testsupport::PagesRig {
     }
     void fireTimers() {
         for (int p = 0; p < 4; ++p)
-            if (page->PartTimer[static_cast<std::size_t>(p)]->isActive()) page->PartTimerTimer(p);
+            if (live.PartTimerArmed(p)) live.PartTimerFired(p);
     }
 };
 
@@ -272,8 +272,8 @@ TEST_F(OrchestraPage, NewWhilePlayingEndsThePartsNotesWhereTheyWentOut) {
     auto& d = state.live.parts;
     d.PartSteps[0][5] = {60, 90, 0};    // piano on channel 0, no release of its own
     d.PartSteps[2][5] = {67, 90, 300};  // brass on channel 1, with its timer
-    page->StepAccompaniment(5);
-    ASSERT_TRUE(page->PartTimer[2]->isActive());
+    live.DrumStep(5);
+    ASSERT_TRUE(live.PartTimerArmed(2));
     d.PartChannels[1] = 7;  // the piano's channel changes while its note sounds
     platform.output->clear();
     page->NewAllClick();
@@ -281,7 +281,7 @@ TEST_F(OrchestraPage, NewWhilePlayingEndsThePartsNotesWhereTheyWentOut) {
     EXPECT_NE(std::find(out.begin(), out.end(), Bytes{0x90, 60, 0}), out.end())
         << "piano's note, on channel 0";
     EXPECT_NE(std::find(out.begin(), out.end(), Bytes{0x91, 67, 0}), out.end()) << "brass's note";
-    EXPECT_FALSE(page->PartTimer[2]->isActive());
+    EXPECT_FALSE(live.PartTimerArmed(2));
     EXPECT_FALSE(accompaniment::PartsHaveNotes(d));
 }
 
@@ -304,13 +304,16 @@ TEST_F(OrchestraPage, APanChangeSendsController10AtOnceWhilePlaying) {
 
 TEST_F(OrchestraPage, APartTimerReleasesItsNote) {
     state.live.parts.PartSteps[0][5] = {60, 90, 250};
-    page->StepAccompaniment(5);
-    ASSERT_TRUE(page->PartTimer[0]->isActive());
-    EXPECT_EQ(page->PartTimer[0]->interval(), 250);
+    live.DrumStep(5);
+    ASSERT_TRUE(live.PartTimerArmed(0));
+    EXPECT_EQ(platform.timer.nextInMs(), 250);
     platform.output->clear();
-    page->PartTimerTimer(0);  // the timer fires
+    ASSERT_EQ(platform.timer.advanceMs(250), 1);  // the timer fires
+    EXPECT_TRUE(sent().empty()) << "on the timer's thread it only posts";
+    platform::services().queue().dispatch();
     EXPECT_EQ(sent(), (std::vector<Bytes>{{0xC0, 0}, {0x90, 60, 0}}));
-    EXPECT_FALSE(page->PartTimer[0]->isActive()) << "it fires once per note";
+    EXPECT_FALSE(live.PartTimerArmed(0)) << "it fires once per note";
+    EXPECT_EQ(platform.timer.pending(), 0u);
 }
 
 TEST_F(OrchestraPage, KeyboardMessagesReachTheAccompanimentThroughTheQueue) {
@@ -348,13 +351,13 @@ TEST_F(OrchestraPage, TheDrumStepsPlayThePartsThroughTheQueue) {
 
 TEST_F(OrchestraPage, EHeldAloneStopsThePageAndTheDrumsAtTheBarEnd) {
     pages.DrumTab->DrumStartButtonClick();
-    page->HandleMidiInput(0x643490);  // E below the split point, held alone
-    for (int step = 92; step <= 100; ++step) page->StepAccompaniment(step);
+    live.HandleMidiInput(0x643490);  // E below the split point, held alone
+    for (int step = 92; step <= 100; ++step) live.DrumStep(step);
     ASSERT_EQ(state.live.chord.EndRequested, 1) << "the ninth step asks for the end";
-    for (int step = 101; step <= 127; ++step) page->StepAccompaniment(step);
+    for (int step = 101; step <= 127; ++step) live.DrumStep(step);
     ASSERT_EQ(link.engine.snapshot().running, 1) << "playing on to the bar end";
     link.clearJournal();
-    page->StepAccompaniment(128);
+    live.DrumStep(128);
     EXPECT_EQ(link.engine.snapshot().running, 0);
     EXPECT_EQ(link.journal("cmd 246").size(), 6u) << "the page's stop, then the drum tab's";
     EXPECT_EQ(link.journal("cmd 247").size(), 0u) << "the output stays open";
@@ -378,17 +381,17 @@ TEST_F(OrchestraPage, AfterEveryStopAChordStartsPlayingByItself) {
         stop();
         ASSERT_FALSE(playing()) << name;
         EXPECT_EQ(state.live.chord.AccompanimentRunning, 0) << name;
-        for (std::uint32_t key : chord) page->HandleMidiInput(key);
+        for (std::uint32_t key : chord) live.HandleMidiInput(key);
         EXPECT_TRUE(playing()) << name;
         EXPECT_EQ(state.live.chord.AccompanimentRunning, 1) << name;
-        for (std::uint32_t key : chord) page->HandleMidiInput(key & 0x00FFFF);  // released
+        for (std::uint32_t key : chord) live.HandleMidiInput(key & 0x00FFFF);  // released
     }
 }
 
 TEST_F(OrchestraPage, AThruClashStopsPlayingWithItsBox) {
     state.live.parts.PartChannels[2] = 3;  // strings on the THRU channel
     pages.DrumTab->DrumStartButtonClick();
-    page->StepAccompaniment(1);
+    live.DrumStep(1);
     const auto boxes = dialogs.boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, accompaniment::kThruClashText);
@@ -589,14 +592,14 @@ TEST_F(OrchestraPage, NoNoteSoundsOnAfterAPageActionWhilePlaying) {
         state.drums.Modified = 0;
         platform.output->clear();
         pages.DrumTab->DrumStartButtonClick();
-        page->StepAccompaniment(1);
+        live.DrumStep(1);
         c.action();
-        page->StepAccompaniment(2);  // a step already on its way
+        live.DrumStep(2);  // a step already on its way
         fireTimers();
         EXPECT_EQ(unendedNotes(sent()), c.sounding) << c.name;
     }
     // The strings' next note ends the one sounded before the transposition.
-    page->StepAccompaniment(1);
+    live.DrumStep(1);
     fireTimers();
     EXPECT_EQ(unendedNotes(sent()), Strings{"2:65"});
 }

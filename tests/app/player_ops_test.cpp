@@ -95,7 +95,12 @@ class PlayerOpsTest : public testsupport::ProgramFixture {
     }
 
     player::testing::VirtualClock clock{platform.clock};
-    player::PlayerOps ops{state, link, devices, dialogs, platform::services().midiOut(), clock};
+    // The page's repaints while a jingle holds, counted.
+    struct CountingHolds final : player::PlayerHost {
+        int holds = 0;
+        void WhileJingleHolds() override { ++holds; }
+    } host;
+    player::PlayerOps ops{state, link, devices, dialogs, platform::services().midiOut(), clock, host};
 };
 
 TEST_F(PlayerOpsTest, TheListShowsMidFilesInAnyCaseAndNothingElse) {
@@ -290,6 +295,7 @@ TEST_F(PlayerOpsTest, AMissingJingleReturnsAtOnceSilentlyAfterClosingTheEnginesO
     EXPECT_EQ(ops.MediaFileName(), "Varoza.mid");
     ops.PlayJingle(4);  // no such jingle: nothing changes
     EXPECT_EQ(ops.MediaFileName(), "Varoza.mid");
+    EXPECT_EQ(host.holds, 0) << "nothing held the program";
     for (const auto& e : platform.output->events()) EXPECT_NE(e.kind, OutputEvent::Kind::Open);
 }
 
@@ -314,6 +320,7 @@ TEST_F(PlayerOpsTest, AJingleThatNeverEndsIsStoppedAfterItsLengthAndTheMargin) {
     EXPECT_FALSE(ops.media().IsPlaying());
     EXPECT_TRUE(Sounding().empty()) << "its note was ended";
     EXPECT_GE(waited, player::kJingleMargin);
+    EXPECT_GT(host.holds, 0) << "the page repainted while it held";
 }
 
 // Every file and jingle has the output device to itself: the engine's output is closed while it

@@ -83,7 +83,6 @@ TEST_F(Program, StartsUpInOrderAndExitsThroughTheMenu) {
     EXPECT_EQ(platform.inputBackend->openPorts(), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / common::kConfigFileName));
     EXPECT_TRUE(program->pages().DrumTab.isNull()) << "released by exit";
-    EXPECT_TRUE(program->pages().MidCheckForm.isNull());
 }
 
 TEST_F(Program, ExitAsksTheSetupPageWhetherToSaveAModifiedArrangement) {
@@ -217,34 +216,6 @@ TEST_F(Program, AConfiguredPortThatIsGoneIsNamedOnceAndStaysTheChoice) {
     std::ifstream in(folder.path() / common::kConfigFileName, std::ios::binary);
     EXPECT_EQ(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}),
               (std::vector<unsigned char>{1, 0, 3}));
-}
-
-// The hidden input window hands the input's messages to MidiInMessage.
-class RecordingInputWindow final : public app::TMidCheckForm {
-  public:
-    using TMidCheckForm::TMidCheckForm;
-    std::vector<std::pair<std::uintptr_t, std::intptr_t>> got;
-    void MidiInMessage(std::uint32_t, std::uintptr_t w, std::intptr_t l) override { got.emplace_back(w, l); }
-};
-
-class InputWindow : public testsupport::PagesRig {};
-
-TEST_F(InputWindow, ReceivesTheKeyboardsMessagesWhileStarted) {
-    auto* form = new RecordingInputWindow(context);
-    pages.MidCheckForm = form;
-    devices.setInputWindow(form->window());
-    devices.OpenMidiIn();
-    platform.inputBackend->inject(0, 0x7F3C90);
-    platform::services().queue().post(form->window(), 0x3C2, 0, 0);  // other messages are not input
-    platform::services().queue().dispatch();
-    ASSERT_EQ(form->got.size(), 1u);
-    EXPECT_EQ(form->got[0].first, reinterpret_cast<std::uintptr_t>(state.devices.MidiInHandle));
-    EXPECT_EQ(form->got[0].second, 0x7F3C90);
-    devices.StopMidiIn();
-    platform.inputBackend->inject(0, 0x003C90);
-    platform::services().queue().dispatch();
-    EXPECT_EQ(form->got.size(), 1u) << "nothing while stopped";
-    devices.CloseMidiIn();
 }
 
 }  // namespace

@@ -56,10 +56,8 @@ class JournalPages final : public app::ShellPages {
 
 class Shell : public testsupport::ProgramFixture {
   protected:
-    Shell() {
-        ops.setPanicAction([this] { link.Params(state.Engine); });
-    }
-    drums::DrumOps ops{state.drums, state.Engine, link, listener};
+    testsupport::PanicAfterStop panicking{listener, link, state.Engine};
+    drums::DrumOps ops{state.drums, state.Engine, link, panicking};
     app::SaveOffer save{state.drums, state.live.parts, dialogs};
     app::Shell shell{state, link, devices, ops, save, dialogs};
 

@@ -10,15 +10,33 @@
 
 namespace {
 
+// The accompaniment's flags as the program keeps them; the setup page's PANIC counted.
+class CountingPanics final : public drums::PlayingListener {
+  public:
+    explicit CountingPanics(drums::PlayingListener& flags) : flags_(flags) {}
+    int panics = 0;
+    void PlayStarting() override { flags_.PlayStarting(); }
+    void ResetBeatLights() override {}
+    void PlayStarted() override { flags_.PlayStarted(); }
+    void PlayStopping() override { flags_.PlayStopping(); }
+    void EngineStopped() override {
+        flags_.EngineStopped();
+        ++panics;
+    }
+
+  private:
+    drums::PlayingListener& flags_;
+};
+
 class DrumOps : public testsupport::ProgramFixture {
   protected:
     DrumOps() {
-        ops.setPanicAction([this] { ++panics; });
         ops.ClearEngineDrums();
         link.clearJournal();
     }
-    drums::DrumOps ops{state.drums, state.Engine, link, listener};
-    int panics = 0;
+    CountingPanics counting{listener};
+    int& panics = counting.panics;
+    drums::DrumOps ops{state.drums, state.Engine, link, counting};
 };
 
 TEST_F(DrumOps, ToggleSetsAndClearsAndSendsTheCell) {

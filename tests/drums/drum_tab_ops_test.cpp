@@ -51,7 +51,6 @@ class TabHost final : public drums::DrumTabHost {
 class DrumTabOps : public testsupport::ProgramFixture {
   protected:
     DrumTabOps() {
-        drumOps.setPanicAction([this] { link.Params(state.Engine); });  // stands for the setup page's PANIC
         drumOps.ClearEngineDrums();
         link.clearJournal();
     }
@@ -68,8 +67,9 @@ class DrumTabOps : public testsupport::ProgramFixture {
         ASSERT_EQ(state.drums.Modified, 1);
         ASSERT_EQ(link.engine.snapshot().running, 1);
     }
-    drums::DrumOps drumOps{state.drums, state.Engine, link, listener};
-    drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, drumOps, listener};
+    testsupport::PanicAfterStop panicking{listener, link, state.Engine};
+    drums::DrumOps drumOps{state.drums, state.Engine, link, panicking};
+    drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, drumOps, panicking};
     app::SaveOffer save{state.drums, state.live.parts, dialogs};
     TabHost host{state, transport, save, link};
     drums::DrumTabOps ops{state.drums, state.shell, drumOps, transport, host};

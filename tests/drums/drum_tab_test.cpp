@@ -468,7 +468,7 @@ TEST_F(DrumTab, QuantiseTempoAndPanControls) {
 
 TEST_F(DrumTab, StartHandsTheWindowToTheEngineAndStopRestartsTheInput) {
     tab->DrumStartButtonClick();
-    EXPECT_EQ(link.engine.snapshot().window, tab->window());
+    EXPECT_EQ(link.engine.snapshot().window, live.window());
     EXPECT_EQ(pages.OrchestraForm->WhichBar->text(), "0");
     EXPECT_EQ(tab->BeatOne->colour(), ui::clGreen);
     link.clearJournal();
@@ -501,30 +501,21 @@ TEST_F(DrumTab, EveryStopOfTheEngineIsFollowedByTheSetupPagesPanic) {
     EXPECT_EQ(bytes[2], 6);
 }
 
-// A drum tab whose accompaniment tick notes what the lights showed when it ran.
-class RecordingDrumTab final : public drums::TDrumTab {
-  public:
-    using TDrumTab::TDrumTab;
-    std::vector<std::pair<int, drums::PositionLights>> ticks;
-    void StepAccompaniment(int step) override { ticks.emplace_back(step, lights()); }
-};
-
 class DrumStep : public testsupport::PagesRig {
   protected:
     DrumStep() {
-        pages.DrumTab = recording = new RecordingDrumTab(context.drumContext, pages);
         createPages();
+        recording = pages.DrumTab;
     }
-    RecordingDrumTab* recording;
+    drums::TDrumTab* recording;
 };
 
-TEST_F(DrumStep, TheEnginesStepsMoveTheLightsBeforeTheAccompanimentTick) {
+// (That the lights move before the accompaniment's tick is live playing's; tests/app.)
+TEST_F(DrumStep, TheEnginesStepsMoveTheLightsOnEveryPage) {
     recording->DrumStartButtonClick();
     platform.timer.fireNext();  // step 1 played and posted
     platform::services().queue().dispatch();
-    ASSERT_EQ(recording->ticks.size(), 1u);
-    EXPECT_EQ(recording->ticks[0].first, 1);
-    EXPECT_EQ(recording->ticks[0].second.Beat[0], Light::Yellow) << "lit before the tick ran";
+    EXPECT_EQ(recording->lights().Beat[0], Light::Yellow);
     EXPECT_EQ(recording->BeatOne->colour(), ui::clYellow);
     EXPECT_EQ(recording->tempo[0]->colour(), ui::clYellow);
     EXPECT_EQ(recording->tempoA[0]->colour(), ui::clYellow);
@@ -534,8 +525,6 @@ TEST_F(DrumStep, TheEnginesStepsMoveTheLightsBeforeTheAccompanimentTick) {
 
     for (int i = 0; i < 32; ++i) platform.timer.fireNext();
     platform::services().queue().dispatch();
-    ASSERT_EQ(recording->ticks.size(), 33u);
-    EXPECT_EQ(recording->ticks.back().first, 33);
     EXPECT_EQ(recording->tempo[1]->colour(), ui::clYellow);
     EXPECT_EQ(pages.OrchestraForm->WhichBar->text(), "2");
 }
@@ -556,12 +545,14 @@ TEST_F(DrumStep, ARestartPutsOutTheBeatLightsOnlyAndTheOrchestraBarReadsZero) {
 }
 
 TEST_F(DrumStep, OtherMessagesAndReleasedPagesAreIgnored) {
-    const HWND window = recording->window();
+    const HWND window = live.window();
     platform::services().queue().post(window, WM_DRUMSTEP + 1, 5, 0);
     platform::services().queue().dispatch();
-    EXPECT_TRUE(recording->ticks.empty());
+    EXPECT_EQ(recording->lights().Beat[0], Light::Green);
     delete pages.DrumTab.data();
-    EXPECT_FALSE(platform::services().queue().post(window, WM_DRUMSTEP, 5, 0)) << "the window is gone";
+    ASSERT_TRUE(platform::services().queue().post(window, WM_DRUMSTEP, 5, 0));
+    platform::services().queue().dispatch();  // no drum tab to light: the step only ticks
+    EXPECT_EQ(pages.OrchestraForm->WhichBar->text(), "0");
 }
 
 }  // namespace

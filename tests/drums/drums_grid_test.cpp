@@ -301,7 +301,7 @@ TEST_F(DrumsGrid, TheButtonsToTheOtherPages) {
 
 TEST_F(DrumsGrid, TheLightsFollowThePlayingPosition) {
     openGrid();
-    for (int s = 1; s <= 5; ++s) tab->WMDrumStep(static_cast<std::uintptr_t>(s));
+    for (int s = 1; s <= 5; ++s) live.DrumStep(s);
     EXPECT_EQ(grid->DrumBeat[4]->colour(), ui::clYellow);
     EXPECT_EQ(grid->DrumBeat[3]->colour(), ui::clGreen);
     EXPECT_EQ(grid->WhichBar->text(), "1");
@@ -309,18 +309,18 @@ TEST_F(DrumsGrid, TheLightsFollowThePlayingPosition) {
     // Paging away puts the light out, and a step in a bar not shown does not bring it back.
     grid->CSpinButton1Up->click();
     EXPECT_EQ(grid->DrumBeat[4]->colour(), ui::clGreen);
-    tab->WMDrumStep(6);
+    live.DrumStep(6);
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(grid->DrumBeat[static_cast<std::size_t>(i)]->colour(), ui::clGreen) << i;
-    tab->WMDrumStep(33);
+    live.DrumStep(33);
     EXPECT_EQ(grid->DrumBeat[0]->colour(), ui::clYellow);
     EXPECT_EQ(grid->WhichBar->text(), "2");
 
     // The 256th step lights the last light of bar 8.
     for (int i = 0; i < 6; ++i) grid->CSpinButton1Up->click();
-    tab->WMDrumStep(255);
+    live.DrumStep(255);
     EXPECT_EQ(grid->DrumBeat[30]->colour(), ui::clYellow);
-    tab->WMDrumStep(0);
+    live.DrumStep(0);
     EXPECT_EQ(grid->DrumBeat[31]->colour(), ui::clYellow);
     EXPECT_EQ(grid->DrumBeat[30]->colour(), ui::clGreen);
     EXPECT_EQ(grid->WhichBar->text(), "1");
@@ -329,7 +329,7 @@ TEST_F(DrumsGrid, TheLightsFollowThePlayingPosition) {
 TEST_F(DrumsGrid, InWaltzTheLastLightsStayBlueWhilePlaying) {
     tab->TimeSignatureClick();
     openGrid();
-    for (int s = 1; s <= 40; ++s) tab->WMDrumStep(static_cast<std::uintptr_t>(s));
+    for (int s = 1; s <= 40; ++s) live.DrumStep(s);
     for (int i = 24; i < 32; ++i)
         EXPECT_EQ(grid->DrumBeat[static_cast<std::size_t>(i)]->colour(), ui::clBlue) << i;
     EXPECT_EQ(grid->DrumBeat[23]->colour(), ui::clGreen);

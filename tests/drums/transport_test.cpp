@@ -11,20 +11,42 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// The accompaniment's flags as the program keeps them, and the pages' steps noted.
+class PageSteps final : public drums::PlayingListener {
+  public:
+    PageSteps(drums::PlayingListener& flags, testsupport::TestEngineLink& link, common::EngineParams& params)
+        : flags_(flags), link_(link), params_(params) {}
+    Strings notes;
+    void PlayStarting() override {
+        flags_.PlayStarting();
+        notes.push_back("rest note buttons");
+    }
+    void ResetBeatLights() override {
+        notes.push_back("reset lights, journal " + std::to_string(link_.journal().size()));
+    }
+    void PlayStarted() override { flags_.PlayStarted(); }
+    void PlayStopping() override { flags_.PlayStopping(); }
+    void EngineStopped() override {
+        flags_.EngineStopped();
+        link_.Params(params_);  // stands for the setup page's PANIC
+    }
+
+  private:
+    drums::PlayingListener& flags_;
+    testsupport::TestEngineLink& link_;
+    common::EngineParams& params_;
+};
+
 class Transport : public testsupport::ProgramFixture {
   protected:
     Transport() {
-        ops.setPanicAction([this] { link.Params(state.Engine); });  // stands for the setup page's PANIC
-        transport.restNoteButtons = [this] { notes.push_back("rest note buttons"); };
-        transport.resetBeatLights = [this] {
-            notes.push_back("reset lights, journal " + std::to_string(link.journal().size()));
-        };
         ops.ClearEngineDrums();
         link.clearJournal();
     }
-    drums::DrumOps ops{state.drums, state.Engine, link, listener};
-    drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, ops, listener};
-    Strings notes;
+    PageSteps steps{listener, link, state.Engine};
+    Strings& notes = steps.notes;
+    drums::DrumOps ops{state.drums, state.Engine, link, steps};
+    drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, ops, steps};
     HWND window = reinterpret_cast<HWND>(0x4242);
 };
 

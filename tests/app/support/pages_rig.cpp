@@ -16,7 +16,6 @@ PagesRig::~PagesRig() {
     delete pages.Converting.data();
     delete pages.AccompanyForm.data();
     delete pages.OrchestraForm.data();
-    delete pages.MidCheckForm.data();
     delete pages.DrumTab.data();
     delete pages.DrumsGrid.data();
     delete pages.QuintoraForm.data();  // with the player page inside it

@@ -6,7 +6,7 @@
 
 #include "accompaniment/pages/orchestra_form.h"
 #include "app/pages/accompany_form.h"
-#include "app/pages/mid_check_form.h"
+#include "app/pages/live_pages.h"
 #include "app/pages/page_navigator.h"
 #include "app/pages/pages.h"
 #include "app/pages/quintora_form.h"
@@ -25,14 +25,18 @@ class PagesRig : public ProgramFixture {
     PagesRig();
     ~PagesRig() override;
 
-    drums::DrumOps ops{state.drums, state.Engine, link, listener};
-    drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, ops, listener};
-    app::SaveOffer save{state.drums, state.live.parts, dialogs};
     app::Pages pages;
+    app::LivePages livePages{pages};
+    // The drums' listener, as the program's.
+    app::LivePlaying live{state.live, state.Engine.DrumChannel, state.drums.WaltzMode, link, dialogs,
+                          livePages};
+    drums::DrumOps ops{state.drums, state.Engine, link, live};
+    drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, ops, live};
+    app::SaveOffer save{state.drums, state.live.parts, dialogs};
     app::PageNavigator navigator{pages};
     platform::testing::LaunchLog launcher;
-    app::ShellContext context{state,     link, dialogs,   devices,  ops,
-                              transport, save, navigator, launcher, pages};
+    app::ShellContext context{state, link,      dialogs,  devices, ops,  transport,
+                              save,  navigator, launcher, live,    pages};
     // Makes and wires the pages as start-up does (a page the test made first is kept); the rig
     // deletes what is left.
     void createPages();

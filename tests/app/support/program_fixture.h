@@ -28,6 +28,27 @@ class TempProgramFolder {
     std::filesystem::path path_;
 };
 
+// The accompaniment's flags as the program keeps them; a Params call stands for the setup page's
+// PANIC after every stop of the engine.
+class PanicAfterStop final : public drums::PlayingListener {
+  public:
+    PanicAfterStop(drums::PlayingListener& flags, TestEngineLink& link, common::EngineParams& params)
+        : flags_(flags), link_(link), params_(params) {}
+    void PlayStarting() override { flags_.PlayStarting(); }
+    void ResetBeatLights() override {}
+    void PlayStarted() override { flags_.PlayStarted(); }
+    void PlayStopping() override { flags_.PlayStopping(); }
+    void EngineStopped() override {
+        flags_.EngineStopped();
+        link_.Params(params_);
+    }
+
+  private:
+    drums::PlayingListener& flags_;
+    TestEngineLink& link_;
+    common::EngineParams& params_;
+};
+
 class ProgramFixture : public ::testing::Test {
   protected:
     ProgramFixture();
