@@ -42,6 +42,10 @@ void DrumOps::StopAndPanic() {
     playing_.EngineStopped();
 }
 
+void DrumOps::StopEngine() {
+    for (int i = 0; i < 3; ++i) StopAndPanic();
+}
+
 void DrumOps::ClearPattern() {
     for (auto& row : drums_.DrumPattern) row.fill(0);
     drums_.DrumPans.fill(64);

@@ -26,6 +26,8 @@ class DrumOps {
     // Stops the engine with its panic. Playing is over (the listener hears it, and runs the setup
     // page's PANIC), so the chord follower is ready to start it by itself.
     void StopAndPanic();
+    // Every stop of playing: StopAndPanic three times.
+    void StopEngine();
     // For writers that change DrumPattern directly: sends cell [step][drum] as it now stands.
     void SendCell(int step, int drum);
     // NEW's clearing of the program's copy: every cell 0 and every pan 64.

@@ -2,9 +2,8 @@
 
 namespace drums {
 
-DrumTabOps::DrumTabOps(DrumState& drums, common::ShellState& shell, DrumOps& ops, Transport& transport,
-                       DrumTabHost& host)
-    : drums_(drums), shell_(shell), ops_(ops), transport_(transport), host_(host) {}
+DrumTabOps::DrumTabOps(DrumState& drums, DrumOps& ops, Transport& transport, DrumTabHost& host)
+    : drums_(drums), ops_(ops), transport_(transport), host_(host) {}
 
 bool DrumTabOps::NewDrums() {
     transport_.Stop();
@@ -19,12 +18,6 @@ bool DrumTabOps::NewDrums() {
     ops_.ParkEngineCell();
     drums_.Modified = 0;
     return true;
-}
-
-void DrumTabOps::LeaveForSetup() {
-    transport_.Stop();
-    shell_.PageCode = "DT";
-    for (int i = 0; i < 3; ++i) ops_.StopAndPanic();
 }
 
 void DrumTabOps::ToggleTimeSignature() {

@@ -1,8 +1,7 @@
 #pragma once
-// The drum tab's work without widgets: NEW, the way back to the setup page with its stops, and
-// the time signature; and the position lights the page paints. The page runs an operation and
-// then paints; where NEW needs the page between its steps, it asks `host`. User-interface
-// thread only.
+// The drum tab's work without widgets: NEW and the time signature; and the position lights the page paints.
+// The page runs an operation and then paints; where NEW needs the page between its steps, it asks `host`.
+// User-interface thread only.
 
 #include "common/program_wide.h"
 #include "drums/drum_pattern.h"
@@ -27,8 +26,7 @@ class DrumTabHost {
 
 class DrumTabOps {
   public:
-    DrumTabOps(DrumState& drums, common::ShellState& shell, DrumOps& ops, Transport& transport,
-               DrumTabHost& host);
+    DrumTabOps(DrumState& drums, DrumOps& ops, Transport& transport, DrumTabHost& host);
 
     // The beat and bar lights of the page.
     PositionLights lights;
@@ -38,9 +36,6 @@ class DrumTabOps {
     // repaints, the engine's cell is parked and the arrangement is unmodified. The tempo and the
     // time signature stay. False when the offer kept the arrangement.
     bool NewDrums();
-    // SETUP's stops: the transport's stop, PageCode "DT" (help on the setup page reads it), then
-    // three more stops of the engine, each with its panic.
-    void LeaveForSetup();
     // The time signature: playing stops, MeterSign switches, and the fourth beat light shows it
     // (blue in waltz). The page then shows the caption and repaints.
     void ToggleTimeSignature();
@@ -49,7 +44,6 @@ class DrumTabOps {
 
   private:
     DrumState& drums_;
-    common::ShellState& shell_;
     DrumOps& ops_;
     Transport& transport_;
     DrumTabHost& host_;

@@ -29,7 +29,7 @@ void Transport::Start(HWND window) {
 
 void Transport::Stop() {
     playing_.PlayStopping();
-    for (int i = 0; i < 3; ++i) ops_.StopAndPanic();
+    ops_.StopEngine();
     engine_.MidiPanic();
     devices_.RestartMidiIn();
     // The output stays open: THRU keys, pans and program changes still reach it while stopped.

@@ -1,6 +1,8 @@
 #pragma once
-// The accompaniment and live input, wired together: the program owns one of these beside its
-// state and hands it the keyboard's messages and the engine's steps. User-interface thread.
+// The accompaniment and live input, wired together over one host. The program's live playing
+// (program/live_playing.h) owns its one and hands it the keyboard's messages, the engine's steps
+// and the part timers' expiries; tests wire their own over a recording host. User-interface
+// thread.
 
 #include <cstdint>
 

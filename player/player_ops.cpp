@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <system_error>
 
+#include "common/engine_reset.h"
 #include "common/folders.h"
 #include "common/help.h"
+#include "common/page_code.h"
 #include "platform/regular_file.h"
 #include "platform/services.h"
 #include "player/jingles.h"
@@ -116,9 +118,7 @@ bool PlayerOps::play() {
 }
 
 void PlayerOps::engineMessages() {
-    // Data-only packets and a System Reset through the engine; the output layer sends only the
-    // reset, and only while the engine's output is open.
-    for (int first : {121, 255, 127, 125}) engine_.ShortMidiMsg(first, 0, 0);
+    common::SendResetBurst(engine_);
 }
 
 bool PlayerOps::PlayNextMidiFile() {
@@ -255,7 +255,7 @@ void PlayerOps::StopPlayer() {
 void PlayerOps::FirstRunHelp(platform::Launcher& launcher) {
     // The help is our own pages in the desktop's browser: there is no viewer to install, so a
     // program without them only points F1 at the introduction.
-    if (state_.shell.HelpViewerFound == 0) state_.shell.PageCode = "HH";
+    if (state_.shell.HelpViewerFound == 0) common::SetPageCode(state_.shell, common::PageCode::HelpMissing);
     if (state_.shell.ConfigFound == 0)
         common::ShowHelpTopic(state_.shell, launcher, dialogs_, common::kIntroTopic);
 }

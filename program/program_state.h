@@ -3,7 +3,8 @@
 // One object owns it all (the program, or a test). Grouped per subsystem, each group defined
 // beside the subsystem it belongs to; units and pages are handed the groups they read and write
 // (the shared block, a subsystem's own) and read and write the fields directly. The program's
-// own units (start-up and exit, the arrangement file, the save offer) take it whole.
+// own units for start-up and exit and for the arrangement file take it whole; the save offer
+// takes the drums and the parts, live playing (program/live_playing.h) the live group.
 // User-interface thread only.
 
 #include <cstdint>
@@ -30,7 +31,7 @@ struct ProgramState : common::ProgramWide {
     drums::DrumState drums;
     drums::TransportState transport;
     drums::DrumGridState grid;
-    live::LiveState live;  // part data, chord follower, players, live input
+    live::LiveState live;  // part data, chord follower, players, live input: live playing's
     ArrangementFileState file;
     accompaniment::OrchestraPageState orchestra;
     midiimport::ImportState import;  // the MIDI import's stages and pages

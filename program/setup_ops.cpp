@@ -1,6 +1,7 @@
 #include "program/setup_ops.h"
 
 #include "common/config_file.h"
+#include "common/engine_reset.h"
 #include "common/folders.h"
 #include "platform/services.h"
 
@@ -165,7 +166,7 @@ bool SetupPageOps::MidiOutBtnClick() {
     devices_.OpenMidiOut();
     host_.stopPlayer();
     engine_.MidiPanic();
-    for (int first : {121, 255, 127, 125}) engine_.ShortMidiMsg(first, 0, 0);
+    common::SendResetBurst(engine_);
     midiOutItems_.clear();
     view.MidiOutItem = -1;
     host_.showOutputDevices();
@@ -212,19 +213,19 @@ void SetupPageOps::PanicBtnClick() {
 
 void SetupPageOps::DRUMTABClick() {
     common::SelectFolder(shared_.shell, common::kProgramFolderRequest);
-    leaveFor("DT");
+    leaveFor(common::PageCode::DrumTab);
 }
 
 void SetupPageOps::ComboButtonClick() {
     CloseDeviceChoices();
     CloseDeviceChoices();
-    leaveFor("CO");
+    leaveFor(common::PageCode::Combo);
 }
 
-void SetupPageOps::leaveFor(const char* pageCode) {
+void SetupPageOps::leaveFor(common::PageCode pageCode) {
     shared_.shell.SetupPageActive = 0;
     host_.stopPlayer();
-    shared_.shell.PageCode = pageCode;
+    common::SetPageCode(shared_.shell, pageCode);
     devices_.OpenMidiOut();
     devices_.RestartMidiIn();
 }

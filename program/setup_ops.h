@@ -13,6 +13,7 @@
 
 #include "common/engine_link.h"
 #include "common/midi_devices.h"
+#include "common/page_code.h"
 #include "common/program_wide.h"
 #include "platform/dialogs.h"
 #include "platform/midi_in.h"
@@ -145,7 +146,7 @@ class SetupPageOps {
     void showPlayerWhenIdle();
     // The setup page left for the page of `pageCode`: the player stopped, the output opened
     // and the input restarted.
-    void leaveFor(const char* pageCode);
+    void leaveFor(common::PageCode pageCode);
     common::ProgramWide& shared_;
     std::int32_t& thruChannel_;
     common::EngineLink& engine_;

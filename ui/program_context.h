@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
 #include "program/live_playing.h"
+#include "program/page_moves.h"
 #include "program/save_offer.h"
 #include "ui/navigator.h"
 
@@ -30,6 +31,7 @@ struct ProgramContext {
     Navigator& navigator;
     platform::Launcher& launcher;  // opens the help pages
     app::LivePlaying& live;        // the accompaniment and the keyboard, as the program plays them
+    app::PageMoves& moves;         // leaving a page for another
 };
 
 }  // namespace ui

@@ -129,7 +129,7 @@ void OrchestraOps::ClearParts() {
 void OrchestraOps::StopAccompaniment() {
     players_.Silence();
     ResetNoteButtonColours();
-    for (int i = 0; i < 3; ++i) drums_.StopAndPanic();
+    drums_.StopEngine();
     host_.PageStopped();
 }
 

@@ -324,23 +324,11 @@ void TOrchestraForm::MergeDrumsButtonClick() {
 }
 
 void TOrchestraForm::MainButtonClick() {
-    // Nothing may play on while the setup page is shown: the page's and the transport's stops
-    // run first.
-    StopPlaying();
-    context_.wide.shell.PageCode = "ST";
-    context_.navigator.ShowSetupPage();
-    context_.navigator.ShowPlayerPage();
-    hide();
-    for (int i = 0; i < 3; ++i) context_.drums.StopAndPanic();
-    // THRU keys go on sounding on the setup page: the output is opened again at once.
-    context_.devices.ReopenMidiOut();
+    context_.moves.AccompanimentToSetup();
 }
 
 void TOrchestraForm::DRUMTABClick() {
-    StopPlaying();
-    context_.wide.shell.PageCode = "DT";
-    context_.navigator.ShowDrumTab();
-    hide();
+    context_.moves.AccompanimentToDrumTab();
 }
 
 void TOrchestraForm::MidiExtractClick() {

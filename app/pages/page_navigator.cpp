@@ -5,7 +5,9 @@
 #include "app/pages/quintora_form.h"
 #include "app/pages/splash_screens.h"
 #include "common/folders.h"
+#include "drums/pages/change_drum.h"
 #include "drums/pages/drum_tab.h"
+#include "drums/pages/drums_grid.h"
 #include "import/pages/converting.h"
 #include "import/pages/inst_list_form.h"
 #include "player/pages/midi_form.h"
@@ -134,6 +136,45 @@ void PageNavigator::ShowPlayedNote(int key, int pitchClass, int velocity, int ch
 
 ArrangementPages& PageNavigator::Arrangement() {
     return *arrangement_;
+}
+
+namespace {
+
+QWidget* pageOf(Pages& pages, Page page) {
+    switch (page) {
+        case Page::Setup:
+            return pages.QuintoraForm;
+        case Page::Player:
+            return pages.MidiForm;
+        case Page::DrumTab:
+            return pages.DrumTab;
+        case Page::DrumGrid:
+            return pages.DrumsGrid;
+        case Page::DrumList:
+            return pages.ChangeDrum;
+        case Page::Accompaniment:
+            return pages.OrchestraForm;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PageNavigator::Show(Page page) {
+    if (page == Page::DrumGrid && pages_.DrumsGrid) pages_.DrumsGrid->RebuildGridRows();
+    if (QWidget* w = pageOf(pages_, page)) w->show();
+}
+
+void PageNavigator::Hide(Page page) {
+    if (QWidget* w = pageOf(pages_, page)) w->hide();
+}
+
+void PageNavigator::StopAccompanimentPage() {
+    if (pages_.OrchestraForm) pages_.OrchestraForm->DrumStopButtonClick();
+}
+
+void PageNavigator::ResetBeatLights() {
+    if (pages_.DrumTab) pages_.DrumTab->ResetBeatLights();
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 // The navigator over the program's page set: each request carried out on the pages that exist.
+// It is also the pages' side of the moves between them (program/page_moves.h).
 // Made by the page set's owner (the program, a test rig) before its pages; the page wiring hands
 // it the context the pages are made with. User-interface thread.
 
@@ -7,11 +8,12 @@
 
 #include "app/pages/arrangement_pages.h"
 #include "app/pages/pages.h"
+#include "program/page_moves.h"
 #include "ui/navigator.h"
 
 namespace app {
 
-class PageNavigator final : public ui::Navigator {
+class PageNavigator final : public ui::Navigator, public PageShow {
   public:
     explicit PageNavigator(Pages& pages) : pages_(pages) {}
     ~PageNavigator() override;
@@ -44,6 +46,12 @@ class PageNavigator final : public ui::Navigator {
     void ReselectCurrentPart() override;
     void ShowPlayedNote(int key, int pitchClass, int velocity, int channel) override;
     ArrangementPages& Arrangement() override;
+
+    // PageShow
+    void Show(Page page) override;
+    void Hide(Page page) override;
+    void StopAccompanimentPage() override;
+    void ResetBeatLights() override;
 
   private:
     Pages& pages_;

@@ -3,6 +3,7 @@
 #include "accompaniment/pages/orchestra_form.h"
 #include "app/pages/accompany_form.h"
 #include "app/pages/quintora_form.h"
+#include "app/pages/splash_screens.h"
 #include "drums/pages/drum_tab.h"
 #include "drums/pages/drums_grid.h"
 #include "import/pages/converting.h"
@@ -23,8 +24,9 @@ void Make(QPointer<Page>& page, Args&&... args) {
 ShellContext::ShellContext(ProgramState& state, common::EngineLink& engine, platform::DialogService& dialogs,
                            common::MidiDevices& devices, drums::DrumOps& drums, drums::Transport& transport,
                            SaveOffer& save, ui::Navigator& navigator, platform::Launcher& launcher,
-                           LivePlaying& live, Pages& pages)
-    : ui::ProgramContext{state, engine, dialogs, devices, drums, transport, save, navigator, launcher, live},
+                           LivePlaying& live, PageMoves& moves, Pages& pages)
+    : ui::ProgramContext{state, engine,    dialogs,  devices, drums, transport,
+                         save,  navigator, launcher, live,    moves},
       state(state),
       pages(pages),
       drumContext{{*this}, {state.drums, state.grid}},
@@ -56,6 +58,19 @@ void CreatePages(ShellContext& context, PageNavigator& navigator, std::function<
          {static_cast<QWidget*>(pages.DrumsGrid), static_cast<QWidget*>(pages.DrumTab),
           static_cast<QWidget*>(pages.OrchestraForm), static_cast<QWidget*>(pages.AccompanyForm)})
         pages.QuintoraForm->ShareMenuKeys(page);
+}
+
+void DeletePages(Pages& pages) {
+    delete pages.EndSplash.data();
+    delete pages.MidiSplash.data();
+    delete pages.InstListForm.data();
+    delete pages.Converting.data();
+    delete pages.AccompanyForm.data();
+    delete pages.MidiForm.data();
+    delete pages.OrchestraForm.data();
+    delete pages.DrumTab.data();
+    delete pages.DrumsGrid.data();
+    delete pages.QuintoraForm.data();
 }
 
 }  // namespace app

@@ -18,4 +18,10 @@ namespace app {
 // share them, and the setup page's exit to `onExit`.
 void CreatePages(ShellContext& context, PageNavigator& navigator, std::function<void()> onExit = {});
 
+// Deletes every page of `pages` still there, in the teardown order: the splashes, the import
+// pages, the note display, the player page, the accompaniment page, the drum tab, the drum grid,
+// then the setup page (with the player page when that is still inside it). For the program at
+// its end and for the page tests alike.
+void DeletePages(Pages& pages);
+
 }  // namespace app

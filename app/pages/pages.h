@@ -49,7 +49,7 @@ struct ShellContext : ui::ProgramContext {
     ShellContext(ProgramState& state, common::EngineLink& engine, platform::DialogService& dialogs,
                  common::MidiDevices& devices, drums::DrumOps& drums, drums::Transport& transport,
                  SaveOffer& save, ui::Navigator& navigator, platform::Launcher& launcher, LivePlaying& live,
-                 Pages& pages);
+                 PageMoves& moves, Pages& pages);
 
     ProgramState& state;
     Pages& pages;

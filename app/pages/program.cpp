@@ -31,8 +31,9 @@ QuintoraProgram::QuintoraProgram(QApplication& application, common::EngineLink& 
       transport_(state_->drums, state_->transport, state_->Engine, engine_, devices_, drums_, live_),
       save_(state_->drums, state_->live.parts, dialogs_),
       shell_(*state_, engine_, devices_, drums_, save_, dialogs_),
+      moves_(state_->shell, drums_, transport_, devices_, navigator_),
       context_{*state_, engine_,    dialogs_, devices_, drums_, transport_,
-               save_,   navigator_, launcher, live_,    pages_} {}
+               save_,   navigator_, launcher, live_,    moves_, pages_} {}
 
 QuintoraProgram::~QuintoraProgram() {
     application_.removeEventFilter(&closeRequests_);
@@ -140,19 +141,10 @@ void QuintoraProgram::terminate() {
 }
 
 void QuintoraProgram::deletePages() {
-    // Pages released by exit go with the deferred deletions; any left are deleted here, the
-    // player page with the setup page that holds it.
+    // Pages released by exit go with the deferred deletions; any left are deleted here, in the
+    // teardown order.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete pages_.EndSplash.data();
-    delete pages_.MidiSplash.data();
-    delete pages_.InstListForm.data();
-    delete pages_.Converting.data();
-    delete pages_.AccompanyForm.data();
-    delete pages_.MidiForm.data();
-    delete pages_.OrchestraForm.data();
-    delete pages_.DrumTab.data();
-    delete pages_.DrumsGrid.data();
-    delete pages_.QuintoraForm.data();
+    DeletePages(pages_);
 }
 
 }  // namespace app

@@ -67,6 +67,7 @@ class QuintoraProgram final : public ShellPages {
     drums::Transport transport_;
     SaveOffer save_;
     Shell shell_;
+    PageMoves moves_;
     ShellContext context_;
     // A close request on any page takes File | Exit's road.
     PageCloseRequests closeRequests_{pages_, [this] { return shell_.CloseRequested(*this); }};

@@ -58,12 +58,10 @@ int TChangeDrum::chosenDrum() const {
 }
 
 void TChangeDrum::DrumTabsClick() {
-    context_.wide.shell.PageCode = "DT";
-    hide();
+    context_.moves.DrumListToDrumTab();
     TDrumTab* tab = pages_.DrumTab;
     if (!tab) return;
     const int drum = chosenDrum();
-    tab->show();
     // The blank entry repaints the tab that is shown.
     if (drum >= 0)
         tab->SelectDrumTab(drum);
@@ -73,8 +71,7 @@ void TChangeDrum::DrumTabsClick() {
 
 void TChangeDrum::CHANGEClick() {
     const int from = context_.state.drums.EditDrum;
-    context_.wide.shell.PageCode = "DT";
-    hide();
+    context_.moves.LeaveDrumList();
     const int to = chosenDrum();
     const bool moved =
         to >= 0 && MoveDrum(context_.state.drums, context_.drums, context_.transport, from, to);

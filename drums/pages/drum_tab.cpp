@@ -113,7 +113,7 @@ ui::ColourPanel* tempoPanel(QWidget* parent, const char* name, const char* capti
 TDrumTab::TDrumTab(DrumPagesContext& context, DrumPages& pages)
     : context_(context),
       pages_(pages),
-      ops_(context.state.drums, context.wide.shell, context.drums, context.transport, *this),
+      ops_(context.state.drums, context.drums, context.transport, *this),
       clipboard_(context.state.drums, context.drums, context.dialogs) {
     setObjectName("DrumTab");
     setWindowTitle("DrumTab");
@@ -325,28 +325,15 @@ bool TDrumTab::offerSave() {
 }
 
 void TDrumTab::MainScreenBtnClick() {
-    ops_.LeaveForSetup();
-    context_.navigator.ShowSetupPage();
-    hide();
-    context_.navigator.ShowPlayerPage();
-    ResetBeatLights();
+    context_.moves.DrumTabToSetup();
 }
 
 void TDrumTab::DRUMGRID1Click() {
-    // Playing goes on while the grid is shown.
-    context_.wide.shell.PageCode = "DG";
-    if (pages_.DrumsGrid) {
-        pages_.DrumsGrid->RebuildGridRows();
-        pages_.DrumsGrid->show();
-    }
-    hide();
+    context_.moves.DrumTabToGrid();
 }
 
 void TDrumTab::ComboButtonClick() {
-    DrumStopButtonClick();
-    context_.wide.shell.PageCode = "DT";
-    context_.navigator.ShowAccompanimentPage();
-    hide();
+    context_.moves.DrumTabToAccompaniment();
 }
 
 void TDrumTab::ChngDrmClick() {
@@ -355,8 +342,7 @@ void TDrumTab::ChngDrmClick() {
     TChangeDrum* dialog = pages_.ChangeDrum;
     dialog->Reset();
     if (dialog->DrumChange->currentIndex() < 0) dialog->DrumChange->setCurrentIndex(1);
-    context_.wide.shell.PageCode = "DT";
-    dialog->show();
+    context_.moves.OpenDrumList();
 }
 
 void TDrumTab::MidiExtractClick() {

@@ -274,28 +274,15 @@ void TDrumsGrid::DrumTypeClick(int n) {
 }
 
 void TDrumsGrid::TabDrumBackClick() {
-    context_.wide.shell.PageCode = "DT";
-    if (pages_.DrumTab) pages_.DrumTab->show();
-    hide();
-    if (pages_.DrumTab) pages_.DrumTab->ResetBeatLights();
+    context_.moves.GridToDrumTab();
 }
 
 void TDrumsGrid::MainScreenBtnClick() {
-    context_.wide.shell.PageCode = "DT";
-    context_.navigator.ShowSetupPage();
-    hide();
-    context_.navigator.ShowPlayerPage();
-    if (pages_.DrumTab) {
-        pages_.DrumTab->ResetBeatLights();
-        pages_.DrumTab->DrumStopButtonClick();
-    }
+    context_.moves.GridToSetup();
 }
 
 void TDrumsGrid::ComboButton6Click() {
-    context_.wide.shell.PageCode = "CO";
-    context_.navigator.LeaveSetupForAccompaniment();
-    // The setup page's COMBO hides only the setup page; the grid goes too.
-    hide();
+    context_.moves.GridToAccompaniment();
 }
 
 void TDrumsGrid::ShowLights(const PositionLights& lights) {

@@ -51,10 +51,8 @@ TMidiForm::TMidiForm(ui::ProgramContext& context, QWidget* screen, player::Playe
 
     PlayJingle(kStartJingle);  // while the start splash stands
     context_.navigator.CloseStartSplash();
-    context_.wide.shell.SetupPageActive = 1;
-    context_.navigator.ShowSetupPage();
+    context_.moves.StartOnSetup();
     show();
-    context_.wide.shell.PageCode = "ST";
     ops_.FirstRunHelp(context_.launcher);
     common::SelectFolder(context_.wide.shell, common::kMidiFileFolder);
 }

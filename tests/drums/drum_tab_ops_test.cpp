@@ -72,7 +72,7 @@ class DrumTabOps : public testsupport::ProgramFixture {
     drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, drumOps, panicking};
     app::SaveOffer save{state.drums, state.live.parts, dialogs};
     TabHost host{state, transport, save, link};
-    drums::DrumTabOps ops{state.drums, state.shell, drumOps, transport, host};
+    drums::DrumTabOps ops{state.drums, drumOps, transport, host};
     HWND window = reinterpret_cast<HWND>(0x4242);
 };
 
@@ -121,24 +121,6 @@ TEST_F(DrumTabOps, NewAsksNothingWithoutAChange) {
     ASSERT_TRUE(ops.NewDrums());
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(cell(33, 11), 0);
-}
-
-TEST_F(DrumTabOps, SetupStopsOnceWithTheTransportThenThreeTimesMore) {
-    playSomething();
-    link.clearJournal();
-    transport.Stop();
-    const Strings stop = link.journal();
-    transport.Start(window);
-    link.clearJournal();
-    state.shell.PageCode = "ST";
-
-    ops.LeaveForSetup();
-    Strings expected = stop;
-    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), {"cmd 246", "params"});
-    EXPECT_EQ(link.journal(), expected);
-    EXPECT_EQ(state.shell.PageCode, "DT");
-    EXPECT_EQ(link.engine.snapshot().running, 0);
-    EXPECT_EQ(state.live.chord.AccompanimentRunning, 0);
 }
 
 TEST_F(DrumTabOps, TheTimeSignatureStopsFirstThenSwitchesAndLightsTheFourthBeat) {

@@ -12,13 +12,7 @@ void PagesRig::createPages() {
 }
 
 PagesRig::~PagesRig() {
-    delete pages.InstListForm.data();
-    delete pages.Converting.data();
-    delete pages.AccompanyForm.data();
-    delete pages.OrchestraForm.data();
-    delete pages.DrumTab.data();
-    delete pages.DrumsGrid.data();
-    delete pages.QuintoraForm.data();  // with the player page inside it
+    app::DeletePages(pages);
 }
 
 }  // namespace testsupport

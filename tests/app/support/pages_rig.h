@@ -35,8 +35,9 @@ class PagesRig : public ProgramFixture {
     app::SaveOffer save{state.drums, state.live.parts, dialogs};
     app::PageNavigator navigator{pages};
     platform::testing::LaunchLog launcher;
-    app::ShellContext context{state, link,      dialogs,  devices, ops,  transport,
-                              save,  navigator, launcher, live,    pages};
+    app::PageMoves moves{state.shell, ops, transport, devices, navigator};
+    app::ShellContext context{state, link,      dialogs,  devices, ops,   transport,
+                              save,  navigator, launcher, live,    moves, pages};
     // Makes and wires the pages as start-up does (a page the test made first is kept); the rig
     // deletes what is left.
     void createPages();
