@@ -1,6 +1,6 @@
 #pragma once
 // The two MIDI devices: the output, which belongs to the engine and is opened and closed by its
-// commands, and the input, which the program opens itself with the hidden input window as the
+// commands, and the input, which the program opens itself with live playing's window as the
 // receiver of its messages. Every open first re-reads the configuration file.
 //
 // An output device the configuration names that is not there (a port unplugged or removed since
@@ -27,7 +27,7 @@ class MidiDevices {
                 platform::DialogService& dialogs, platform::MidiInRegistry& inputs,
                 platform::MidiOutRegistry& outputs);
 
-    // The window that receives the input's messages (the hidden input window).
+    // The window that receives the input's messages (live playing's).
     void setInputWindow(HWND window) { inputWindow_ = window; }
 
     void OpenMidiOut();

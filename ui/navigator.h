@@ -1,7 +1,8 @@
 #pragma once
-// What a page may ask of the other pages. A page never holds another folder's page: it asks
-// here, and the program's page set carries the request out on the pages that exist (a request
-// for a page not made, or already released, does nothing; a question answers false).
+// What a page may ask of the other pages (moving from one page to another is PageMoves',
+// program/page_moves.h). A page never holds another folder's page: it asks here, and the
+// program's page set carries the request out on the pages that exist (a request for a page not
+// made, or already released, does nothing; a question answers false).
 // User-interface thread only.
 
 #include <QKeySequence>
@@ -17,8 +18,6 @@ class Navigator {
   public:
     virtual ~Navigator() = default;
 
-    // The setup page.
-    virtual void ShowSetupPage() = 0;
     // The setup page's COMBO: its device choices closed, the player stopped, on to the
     // accompaniment page.
     virtual void LeaveSetupForAccompaniment() = 0;
@@ -34,12 +33,8 @@ class Navigator {
     // again, the fresh program with no unsaved change.
     virtual void CloseStartSplash() = 0;
 
-    // The MIDI file player page.
-    virtual void ShowPlayerPage() = 0;
-
-    // The drum tab: shown, its start and stop, its time signature switched once, its Midi
+    // The drum tab: its start and stop, its time signature switched once, its Midi
     // button (playing stopped and the import opened).
-    virtual void ShowDrumTab() = 0;
     virtual void StartDrums() = 0;
     virtual void StopDrums() = 0;
     virtual void ToggleTimeSignature() = 0;
@@ -48,21 +43,15 @@ class Navigator {
     // The import pages: a fresh pair unless an import is running, then shown.
     virtual void OpenImport() = 0;
 
-    // The accompaniment page.
-    virtual void ShowAccompanimentPage() = 0;
+    // The accompaniment page, redrawn; its position display's bar caption.
     virtual void RefreshAccompanimentPage() = 0;
-    // Its position display's bar caption, and its note buttons back to rest.
     virtual void ShowAccompanimentBar(const QString& bar) = 0;
-    virtual void ResetAccompanimentNoteButtons() = 0;
     // Its stop and start, or the drum tab's while there is no accompaniment page.
     virtual void StopPlaying() = 0;
     virtual void StartPlaying() = 0;
     // Its NEW (which offers to save) and its part selection made again.
     virtual void NewAll() = 0;
     virtual void ReselectCurrentPart() = 0;
-
-    // The input window: a note the keyboard played.
-    virtual void ShowPlayedNote(int key, int pitchClass, int velocity, int channel) = 0;
 
     // The arrangement's controls on whichever pages exist, as opening and saving use them.
     virtual app::ArrangementPages& Arrangement() = 0;

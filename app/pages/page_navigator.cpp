@@ -21,10 +21,6 @@ void PageNavigator::Attach(ShellContext& context) {
     arrangement_ = std::make_unique<FormArrangementPages>(context);
 }
 
-void PageNavigator::ShowSetupPage() {
-    if (pages_.QuintoraForm) pages_.QuintoraForm->show();
-}
-
 void PageNavigator::LeaveSetupForAccompaniment() {
     if (pages_.QuintoraForm) pages_.QuintoraForm->ComboButtonClick();
 }
@@ -51,14 +47,6 @@ bool PageNavigator::SaveArrangement() {
 
 void PageNavigator::CloseStartSplash() {
     if (context_) app::CloseStartSplash(*context_);
-}
-
-void PageNavigator::ShowPlayerPage() {
-    if (pages_.MidiForm) pages_.MidiForm->show();
-}
-
-void PageNavigator::ShowDrumTab() {
-    if (pages_.DrumTab) pages_.DrumTab->show();
 }
 
 void PageNavigator::StartDrums() {
@@ -92,20 +80,12 @@ void PageNavigator::OpenImport() {
     pages_.Converting->raise();
 }
 
-void PageNavigator::ShowAccompanimentPage() {
-    if (pages_.OrchestraForm) pages_.OrchestraForm->show();
-}
-
 void PageNavigator::RefreshAccompanimentPage() {
     if (pages_.OrchestraForm) pages_.OrchestraForm->RefreshOrchestraForm();
 }
 
 void PageNavigator::ShowAccompanimentBar(const QString& bar) {
     if (pages_.OrchestraForm) pages_.OrchestraForm->WhichBar->setText(bar);
-}
-
-void PageNavigator::ResetAccompanimentNoteButtons() {
-    if (pages_.OrchestraForm) pages_.OrchestraForm->ResetNoteButtonColours();
 }
 
 void PageNavigator::StopPlaying() {
@@ -128,10 +108,6 @@ void PageNavigator::NewAll() {
 
 void PageNavigator::ReselectCurrentPart() {
     if (pages_.OrchestraForm) pages_.OrchestraForm->ReselectCurrentPart();
-}
-
-void PageNavigator::ShowPlayedNote(int key, int pitchClass, int velocity, int channel) {
-    if (pages_.AccompanyForm) pages_.AccompanyForm->ShowPlayedNote(key, pitchClass, velocity, channel);
 }
 
 ArrangementPages& PageNavigator::Arrangement() {

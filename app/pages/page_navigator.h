@@ -21,7 +21,6 @@ class PageNavigator final : public ui::Navigator, public PageShow {
     // The context of the page set; the page wiring sets it before it makes any page.
     void Attach(ShellContext& context);
 
-    void ShowSetupPage() override;
     void LeaveSetupForAccompaniment() override;
     void SetPanicShortcut(const QKeySequence& keys) override;
     void SetHelpShortcut(const QKeySequence& keys) override;
@@ -29,22 +28,17 @@ class PageNavigator final : public ui::Navigator, public PageShow {
     bool OpenArrangement() override;
     bool SaveArrangement() override;
     void CloseStartSplash() override;
-    void ShowPlayerPage() override;
-    void ShowDrumTab() override;
     void StartDrums() override;
     void StopDrums() override;
     void ToggleTimeSignature() override;
     void ImportFromMidi() override;
     void OpenImport() override;
-    void ShowAccompanimentPage() override;
     void RefreshAccompanimentPage() override;
     void ShowAccompanimentBar(const QString& bar) override;
-    void ResetAccompanimentNoteButtons() override;
     void StopPlaying() override;
     void StartPlaying() override;
     void NewAll() override;
     void ReselectCurrentPart() override;
-    void ShowPlayedNote(int key, int pitchClass, int velocity, int channel) override;
     ArrangementPages& Arrangement() override;
 
     // PageShow

@@ -1,6 +1,6 @@
 // THRU latency inside the program: from the moment the keyboard's message is received (on the
 // input's own thread) to the moment its note is handed to the output port, through the real
-// message queue, event loop, input window and engine. Offscreen; one figure per line.
+// message queue, event loop, live playing and engine. Offscreen; one figure per line.
 //
 //   thru_latency_bench [keys]   (default 10000)
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "drums/transport.h"
 #include "engine/Plenwick.h"
 #include "platform/services.h"
+#include "platform/timer_thread.h"
 #include "program/live_playing.h"
 #include "tests/app/support/program_fixture.h"
 
@@ -208,6 +211,35 @@ TEST_F(LivePlaying, StepsAndExpiriesForAGoneCoreAreDropped) {
     }
     EXPECT_EQ(platform.timer.pending(), 0u) << "its timers went with it";
     EXPECT_FALSE(platform::services().queue().post(window, WM_DRUMSTEP, 5, 0));
+}
+
+// On the real timer thread: expiries post from that thread while the user-interface thread arms,
+// disarms and goes away; every release arrives, and a core that goes with expiries on their way
+// leaves nothing behind (the sanitizer builds watch the memory).
+TEST_F(LivePlaying, RealTimerExpiriesCrossToTheWindowAndStopWithTheCore) {
+    platform::TimerThread thread;
+    platform::services().overrideClock(nullptr);
+    platform::services().overrideTimer(&thread);
+    state.live.chord.AccompanimentRunning = 1;
+    for (auto& part : parts.PartSteps) part[1] = {60, 90, 1};
+    for (int round = 0; round < 200; ++round) {
+        // On the heap: a stale expiry would read freed memory, which the sanitizers see.
+        auto owned = std::make_unique<app::LivePlaying>(state.live, state.Engine.DrumChannel,
+                                                        state.drums.WaltzMode, link, dialogs, pages);
+        app::LivePlaying& core = *owned;
+        core.DrumStep(1);
+        if (round % 2 == 0) continue;  // gone with its four expiries pending or running
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((core.PartTimerArmed(0) || core.PartTimerArmed(1) || core.PartTimerArmed(2) ||
+                core.PartTimerArmed(3)) &&
+               std::chrono::steady_clock::now() < deadline)
+            platform::services().queue().dispatch();
+        for (int p = 0; p < 4; ++p)
+            ASSERT_FALSE(core.PartTimerArmed(p)) << "round " << round << " part " << p;
+    }
+    platform::services().queue().dispatch();  // expiries of gone cores are dropped
+    platform::services().overrideTimer(&platform.timer);
+    platform::services().overrideClock(&platform.clock);
 }
 
 }  // namespace
