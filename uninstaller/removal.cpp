@@ -241,6 +241,9 @@ std::string Uninstaller::treeOwnershipRefusal() const {
                                ", so it may hold other programs' files.";
     if (folder.reach != Reach::Ok) return notOwn;
     if (const auto other = findForeignProgram(*folder.folder, title)) {
+        if (!other->unexamined.empty())
+            return refused + "the folder " + inQuotes((fs::path(tree.path) / other->folder).native()) + " " +
+                   other->unexamined + ", so the folder may hold other programs' files.";
         const std::string log = inQuotes((fs::path(tree.path) / other->log).native());
         if (!other->unreadable.empty())
             return refused + "its installer log " + log + " cannot be read (" + other->unreadable +
@@ -285,15 +288,24 @@ void Uninstaller::removeDirectoryTree() {
 }
 
 void Uninstaller::updateLog() {
-    const Verdict log = guard_.removable(directory_ + "/" + std::string(kInstallerLogFile));
+    // The log is a file an item names, with every item's limits (none in kwu's own stores).
+    const Verdict log = guard_.item(directory_ + "/" + std::string(kInstallerLogFile));
     if (!log.ok()) {
         refuse(log.refusal);
         return;
     }
     const auto folder = folderOf(log);
+    if (!folder) return;
+    // A log left as it was keeps this program's section live, which makes other uninstallers
+    // refuse the tree later: listed either way.
     std::string unreadable;
-    if (folder && !updateInstallerLog(*folder, script_.texts().title, &unreadable) && !unreadable.empty())
+    int error = 0;
+    if (updateInstallerLog(*folder, script_.texts().title, &unreadable, &error)) return;
+    if (!unreadable.empty())
         refuse("Left the installer log " + inQuotes(log.path) + ": it cannot be read (" + unreadable + ").");
+    else
+        refuse("Left the installer log " + inQuotes(log.path) + ": it could not be updated" +
+               errorText(error) + ".");
 }
 
 void Uninstaller::finalCleanUp() {

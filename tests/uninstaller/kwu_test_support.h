@@ -3,8 +3,12 @@
 // script, a listing of a folder by content and mode, a child process (to mount or to drop
 // privileges without touching the test process), and small file helpers.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +94,51 @@ inline int inChild(const std::function<int()>& body) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A sparse file of size bytes (no disk used), holding text at its start.
+inline bool makeSparse(const fs::path& file, off_t size, const std::string& text = "") {
+    fs::create_directories(file.parent_path());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ::ftruncate(fd, size) == 0 && ok;
+    return ::close(fd) == 0 && ok;
+}
+
+// For a child: limits its address space, so that code reading a huge file whole fails fast
+// instead of filling the machine's memory. Not under the address sanitizer, whose shadow memory
+// needs more than any such limit; a fixed reader never gets near it anyway.
+#if defined(__SANITIZE_ADDRESS__)
+inline void limitAddressSpace(rlim_t) {}
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline void limitAddressSpace(rlim_t) {}
+#else
+inline void limitAddressSpace(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+#endif
+#else
+inline void limitAddressSpace(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+#endif
+
+// Sets or clears a file's immutable flag (root only, and only where the file system has it).
+inline bool setImmutable(const fs::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 // For a child: the unprivileged user it becomes, so that folder modes govern deletions as they do
