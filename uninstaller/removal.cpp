@@ -97,6 +97,7 @@ void Uninstaller::run(const Choices& choices, RemovalObserver& observer) {
         finish();
         return;
     }
+    protected_.emplace(root_, guard_);
 
     if (!directoryExists()) {
         prompter_.tell(Message{texts.nothingToUninstall, caption_, true, false, true});
@@ -153,6 +154,12 @@ void Uninstaller::processItem(std::string_view section) {
     if (plan.updatesLog) {
         updateLog();
         return;
+    }
+    if (plan.file != ItemPlan::File::None) {
+        if (auto refusal = protected_->itemRefusal(plan.target); !refusal.empty()) {
+            refuse(std::move(refusal));
+            plan.file = ItemPlan::File::None;
+        }
     }
     if (plan.file == ItemPlan::File::System && choices_.askSystemFiles) {
         const Message question{script_.texts().systemFileQuestion, printable(plan.target.path), true, true,
@@ -270,6 +277,10 @@ void Uninstaller::removeDirectoryTree() {
         refuse(tree.refusal);
         return;
     }
+    if (auto refusal = protected_->treeRefusal(tree); !refusal.empty()) {
+        refuse(std::move(refusal));
+        return;
+    }
     const std::string shown = inQuotes(directory_);
     const auto parent = folderOf(tree);
     if (!parent) return;
@@ -292,6 +303,10 @@ void Uninstaller::updateLog() {
     const Verdict log = guard_.item(directory_ + "/" + std::string(kInstallerLogFile));
     if (!log.ok()) {
         refuse(log.refusal);
+        return;
+    }
+    if (auto refusal = protected_->itemRefusal(log); !refusal.empty()) {
+        refuse(std::move(refusal));
         return;
     }
     const auto folder = folderOf(log);

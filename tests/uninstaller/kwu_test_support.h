@@ -252,10 +252,12 @@ class RecordingObserver : public RemovalObserver {
         progress.push_back(progressLine);
         sections.push_back(section);
         if (cancelAt == static_cast<int>(sections.size()) && uninstaller) uninstaller->requestCancel();
+        if (onItem) onItem(static_cast<int>(sections.size()));
     }
     std::vector<std::string> progress;
     std::vector<std::string> sections;
     int cancelAt = 0;
+    std::function<void(int)> onItem;  // told the number of each item as it starts, from 1
     Uninstaller* uninstaller = nullptr;
 };
 

@@ -765,6 +765,59 @@ TEST_F(Installed, AnOverlongInstallerLogKeepsTheTree) {
     }
 }
 
+// On a file system that does not tell case apart, "share/KWU" is kwu's store folder and "OPT" the
+// prefix's opt, though the guard's names differ. What a path reaches is compared with the folders
+// the guard protects as they stood when the run started: here the folders take the other spelling
+// while the run goes (renamed when the first item starts), which reaches them the same way.
+TEST_F(Installed, ProtectedFoldersAreKnownByWhatTheyAreNotByTheirSpelling) {
+    struct Case {
+        fs::path folder;  // the protected folder
+        fs::path other;   // its other spelling, a decoy tree of this program's at the start
+        std::string reason;
+    };
+    const fs::path share = tmp.layout.windowsDir;
+    const Case cases[] = {
+        {share / "icons", share / "ICONS", "it is a folder that other programs share (share/icons)."},
+        {tmp.root() / "opt", tmp.root() / "OPT",
+         "it is \"" + (tmp.root() / "opt").string() +
+             "\" under another spelling, which must stay or holds what "
+             "must stay."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other.string());
+        writeText(c.folder / "theirs" / "theirs.dat", "another program's");
+        writeText(c.other / "kwp.ini", "[Drum App]\nVersion=1\n");
+        writeText(tmp.layout.storeDir / "theirs.ini", "[Other]\n");
+        const auto before = listing(c.folder);
+        const auto storeBefore = listing(tmp.layout.storeDir);
+        observer.sections.clear();
+        observer.onItem = [&](int item) {
+            if (item != 1) return;
+            fs::rename(c.other, tmp.base() / "decoy");
+            fs::rename(c.folder, c.other);
+            fs::rename(tmp.layout.storeDir, share / "KWU");
+        };
+        run("[kwu]\nP1=Drum App\nP2=" + c.other.string() + "\n[theirs.ini]\nL=" + (share / "KWU").string() +
+                "\n",
+            Choices{true, false, false});
+        observer.onItem = nullptr;
+        EXPECT_NE(refusals().find("Refused \"" + (share / "KWU" / "theirs.ini").string() +
+                                  "\": it lies in the uninstaller's own folder"),
+                  std::string::npos)
+            << refusals();
+        EXPECT_NE(refusals().find("Refused to remove the folder \"" + c.other.string() + "\": " + c.reason),
+                  std::string::npos)
+            << refusals();
+        ASSERT_TRUE(present(c.other));
+        EXPECT_EQ(listing(c.other), before);
+        EXPECT_EQ(listing(share / "KWU"), storeBefore);
+        fs::remove_all(tmp.layout.storeDir);
+        fs::rename(share / "KWU", tmp.layout.storeDir);
+        fs::rename(c.other, c.folder);
+        fs::remove_all(tmp.base() / "decoy");
+    }
+}
+
 // A root reached through a link (a home folder on another disk): scripts spell paths through the
 // link, and they are inside the root all the same.
 TEST(RootThroughALink, PathsSpelledThroughTheLinkAreInsideTheRoot) {
