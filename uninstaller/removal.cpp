@@ -248,9 +248,12 @@ std::string Uninstaller::treeOwnershipRefusal() const {
                                ", so it may hold other programs' files.";
     if (folder.reach != Reach::Ok) return notOwn;
     if (const auto other = findForeignProgram(*folder.folder, title)) {
-        if (!other->unexamined.empty())
-            return refused + "the folder " + inQuotes((fs::path(tree.path) / other->folder).native()) + " " +
-                   other->unexamined + ", so the folder may hold other programs' files.";
+        if (!other->unexamined.empty()) {
+            const std::string at =
+                other->folder.empty() ? tree.path : (fs::path(tree.path) / other->folder).native();
+            return refused + "the folder " + inQuotes(at) + " " + other->unexamined +
+                   ", so the folder may hold other programs' files.";
+        }
         const std::string log = inQuotes((fs::path(tree.path) / other->log).native());
         if (!other->unreadable.empty())
             return refused + "its installer log " + log + " cannot be read (" + other->unreadable +

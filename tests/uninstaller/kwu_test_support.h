@@ -110,22 +110,18 @@ inline bool makeSparse(const fs::path& file, off_t size, const std::string& text
 // instead of filling the machine's memory. Not under the address sanitizer, whose shadow memory
 // needs more than any such limit; a fixed reader never gets near it anyway.
 #if defined(__SANITIZE_ADDRESS__)
-inline void limitAddressSpace(rlim_t) {}
+#define KWU_TEST_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline void limitAddressSpace(rlim_t) {}
-#else
-inline void limitAddressSpace(rlim_t bytes) {
+#define KWU_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+inline void limitAddressSpace([[maybe_unused]] rlim_t bytes) {
+#ifndef KWU_TEST_ADDRESS_SANITIZER
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &limit);
-}
 #endif
-#else
-inline void limitAddressSpace(rlim_t bytes) {
-    const rlimit limit{bytes, bytes};
-    ::setrlimit(RLIMIT_AS, &limit);
 }
-#endif
 
 // Sets or clears a file's immutable flag (root only, and only where the file system has it).
 inline bool setImmutable(const fs::path& file, bool on) {
