@@ -1,5 +1,5 @@
-#include "engine/engine.h"
 #include "engine/Plenwick.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 
