@@ -309,7 +309,7 @@ void TQuintoraForm::MidiInBoxChange() {
 }
 
 void TQuintoraForm::MidiOutBoxChange() {
-    ChooseMidiOut(context_.state, context_.engine, setup_.midiOutItems(), MidiOutBox->currentIndex());
+    setup_.MidiOutBoxChange(MidiOutBox->currentIndex());
 }
 
 void TQuintoraForm::ChannelBoxChange() {
