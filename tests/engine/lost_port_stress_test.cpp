@@ -60,7 +60,10 @@ TEST(EngineStress, PortsLostWhileTheClockPlaysAreLetGoAndNeverTwoAreHeld) {
                     e.ShortMidiMsg(0x10, 60, 100);
                     break;
             }
-            ASSERT_LE(services.midiOut().openCount(), 1u) << "round " << round;
+            if (services.midiOut().openCount() > 1) {
+                ADD_FAILURE() << "two ports held, round " << round;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
         }
         done = true;
