@@ -190,12 +190,6 @@ bool SetupPageOps::MidiOutBtnClick() {
     return true;
 }
 
-bool SetupPageOps::MidiOutBoxChange(int item) {
-    if (!ChooseMidiOut(shared_, thruChannel_, engine_, midiOutItems_, item)) return false;
-    devices_.ReopenMidiOut();
-    return true;
-}
-
 void SetupPageOps::CloseDeviceChoices() {
     common::WriteConfig(shared_, thruChannel_);
     view.InputChoiceShown = false;

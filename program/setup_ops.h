@@ -126,10 +126,6 @@ class SetupPageOps {
     // one in use selected, and taken as the choice unless it stands in for a missing device.
     // Without even the synth the "NO MIDI OUT FOUND" box, and the page stays idle. False then.
     bool MidiOutBtnClick();
-    // The output box's pick (ChooseMidiOut), heard at once: the engine's output is opened on the
-    // picked device when it is open on another (a port picked again after its server came back
-    // replaces the synth that stood in for it). False when the item stands for no device.
-    bool MidiOutBoxChange(int item);
     // Either OK: the configuration written, both choices closed, the player page back, the
     // input window hidden.
     void CloseDeviceChoices();

@@ -309,7 +309,7 @@ void TQuintoraForm::MidiInBoxChange() {
 }
 
 void TQuintoraForm::MidiOutBoxChange() {
-    setup_.MidiOutBoxChange(MidiOutBox->currentIndex());
+    ChooseMidiOut(context_.state, context_.engine, setup_.midiOutItems(), MidiOutBox->currentIndex());
 }
 
 void TQuintoraForm::ChannelBoxChange() {

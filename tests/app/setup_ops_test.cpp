@@ -291,32 +291,6 @@ TEST_F(SetupPageOps, MidiOutListsTheSynthAndThePortsAndTakesTheDeviceInUse) {
     }
 }
 
-// A pick in the output box is heard at once: the engine's output opens on the picked device when
-// it was open on another, and a pick of the device in use makes no new port.
-TEST_F(SetupPageOps, APickInTheOutputBoxOpensTheEnginesOutputOnItAtOnce) {
-    platform.outputBackend->setPorts({"Port 0", "Port 1"});
-    storeDevices(-1, 0);
-    ASSERT_TRUE(ops.MidiOutBtnClick());
-    const int port1 = ops.midiOutItems().itemOf(1);
-    ASSERT_GE(port1, 0);
-
-    link.clearJournal();
-    ASSERT_TRUE(ops.MidiOutBoxChange(port1));
-    EXPECT_EQ(link.journal(), (Strings{"params", "cmd 247", "cmd 248"}));
-    EXPECT_EQ(link.params.back().MidiOutDevice, 1);
-    link.clearJournal();
-    link.ShortMidiMsg(0x13, 67, 100);
-    EXPECT_EQ(
-        platform.output->events().back(),
-        (platform::testing::OutputEvent{platform::testing::OutputEvent::Kind::Short, 1, {0x93, 67, 100}, 0}));
-
-    link.clearJournal();
-    ASSERT_TRUE(ops.MidiOutBoxChange(port1));
-    EXPECT_EQ(link.journal(), (Strings{"params"})) << "the device in use stays open";
-    EXPECT_FALSE(ops.MidiOutBoxChange(-1));
-    EXPECT_EQ(link.journal(), (Strings{"params"}));
-}
-
 // PANIC closes both choices, panics once, closes them again while the setup page is in use, and
 // shows the player page unless the program is exiting. Every close writes the configuration.
 TEST_F(SetupPageOps, PanicSweepsTheChoicesAroundOnePanic) {
