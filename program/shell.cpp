@@ -121,7 +121,8 @@ void Shell::Exit(ShellPages& pages) {
     devices_.CloseMidiIn();
     devices_.OpenMidiOut();
     if (!save_.Offer(pages.setupWindow())) {
-        // The player wanted the arrangement kept and it was not written: going on would lose it.
+        // The player wanted the arrangement kept and it was not written, or left the question
+        // unanswered: going on would lose it.
         // The program stays as it was before exit (nothing playing), so it can be saved elsewhere.
         state_.shell.Exiting = 0;
         if (inputWasOpen) devices_.RestartMidiIn();
