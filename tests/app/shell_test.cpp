@@ -13,6 +13,7 @@
 #include "common/config_file.h"
 #include "program/shell.h"
 #include "tests/app/support/program_fixture.h"
+#include "tests/support/file_flags.h"
 #include "tests/support/folder_snapshot.h"
 
 #include <sys/stat.h>
@@ -258,15 +259,19 @@ TEST_F(Shell, AStartThatCannotLockBecauseNoFileStandsAtTheLocksNameEndsAndChange
 // A folder nobody may write cannot hold a lock file: it is used all the same, once a box has
 // named it.
 TEST_F(Shell, AReadOnlyProgramFolderIsNamedInABoxAndUsed) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
     namespace fs = std::filesystem;
     const fs::path home = folder.path() / "home";
     fs::create_directories(home / "MidiFile");
     fs::create_directories(home / "TarnFile");
     const ProgramHome env(home);
-    fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+    // Root writes into a folder without write permission, but not into an immutable one.
+    const bool root = ::geteuid() == 0;
+    if (root && !testsupport::setImmutable(home, true))
+        GTEST_SKIP() << "root, on a file system without the immutable flag";
+    if (!root) fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
     common::ProgramFolderLock lock;
     const bool entered = app::EnterProgramFolderOrSayWhy(dialogs, &lock);
+    if (root) testsupport::setImmutable(home, false);
     fs::permissions(home, fs::perms::owner_all);
     EXPECT_TRUE(entered);
     EXPECT_EQ(fs::current_path(), home);

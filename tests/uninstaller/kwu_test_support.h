@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_flags.h"
 #include "uninstaller/folder.h"
 #include "uninstaller/install_layout.h"
 #include "uninstaller/prompter.h"
@@ -123,19 +124,7 @@ inline void limitAddressSpace([[maybe_unused]] rlim_t bytes) {
 #endif
 }
 
-// Sets or clears a file's immutable flag (root only, and only where the file system has it).
-inline bool setImmutable(const fs::path& file, bool on) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
+using testsupport::setImmutable;
 
 // For a child: the unprivileged user it becomes, so that folder modes govern deletions as they do
 // for everyone but root.
