@@ -48,15 +48,17 @@ FolderEntry enter(const fs::path& folder, ProgramFolderLock* lock, std::string& 
         error = "cannot create " + program.string() + ": " + (ec ? ec : probe).message();
         return FolderEntry::Failed;
     }
+    std::string unlocked;  // why the folder could not be locked
     if (lock) {
-        std::string why;
-        switch (lock->Take(program, why)) {
+        switch (lock->Take(program, unlocked)) {
             case ProgramFolderLock::Result::Held:
                 break;
             case ProgramFolderLock::Result::InUse:
                 return FolderEntry::InUse;
+            case ProgramFolderLock::Result::Blocked:
+                error = unlocked;
+                return FolderEntry::Blocked;
             case ProgramFolderLock::Result::Unlockable:
-                if (warning) *warning += (warning->empty() ? "" : "; ") + why;
                 break;
         }
     }
@@ -74,13 +76,17 @@ FolderEntry enter(const fs::path& folder, ProgramFolderLock* lock, std::string& 
         error = "cannot enter " + program.string() + ": " + ec.message();
         return FolderEntry::Failed;
     }
+    if (!unlocked.empty()) {
+        error = unlocked;
+        return FolderEntry::EnteredUnlocked;
+    }
     return FolderEntry::Entered;
 }
 
 }  // namespace
 
 bool EnterProgramFolder(const fs::path& folder, std::string& error, std::string* warning) {
-    return enter(folder, nullptr, error, warning) == FolderEntry::Entered;
+    return enter(folder, nullptr, error, warning) == FolderEntry::Entered;  // no lock asked for
 }
 
 FolderEntry EnterProgramFolder(const fs::path& folder, ProgramFolderLock& lock, std::string& error,

@@ -36,9 +36,12 @@ bool EnterProgramFolder(const std::filesystem::path& folder, std::string& error,
 
 // As EnterProgramFolder, with the program folder taken for this program in `lock` as soon as it
 // exists, before anything is made in it or it is made current. InUse, with nothing made or
-// changed, when another program has it. A folder where no lock can be taken is used all the same
-// (a folder nobody may write, where nothing could be overwritten either): `warning` says so.
-enum class FolderEntry { Entered, InUse, Failed };
+// changed, when another program has it; Blocked, as InUse with `error` saying what, when something
+// other than a regular file stands at the lock file's name (no start could ever hold the folder,
+// so every start would run unseen beside the others). A folder where no lock can be made at all
+// is used all the same (a folder nobody may write, where nothing could be overwritten either):
+// EnteredUnlocked, with `error` saying why.
+enum class FolderEntry { Entered, EnteredUnlocked, InUse, Blocked, Failed };
 FolderEntry EnterProgramFolder(const std::filesystem::path& folder, ProgramFolderLock& lock,
                                std::string& error, std::string* warning = nullptr);
 

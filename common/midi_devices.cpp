@@ -3,8 +3,14 @@
 #include <string>
 
 #include "common/config_file.h"
+#include "platform/services.h"
 
 namespace common {
+
+namespace {
+// The window message of the output registry's notice: a device of an open port went away.
+constexpr std::uint32_t kOutputLostMsg = platform::WM_USER + 1;
+}  // namespace
 
 using platform::BeepSound;
 using platform::BoxButtons;
@@ -19,7 +25,27 @@ MidiDevices::MidiDevices(ProgramWide& state, std::int32_t& thruChannel, EngineLi
       engine_(engine),
       dialogs_(dialogs),
       inputs_(inputs),
-      outputs_(outputs) {}
+      outputs_(outputs) {
+    platform::MessageQueue& queue = platform::services().queue();
+    window_ = queue.createWindow(this);
+    // From any thread; a notice once the window is gone is dropped.
+    outputs_.setLossNotice([&queue, window = window_] { queue.post(window, kOutputLostMsg, 0, 0); });
+}
+
+MidiDevices::~MidiDevices() {
+    outputs_.setLossNotice({});
+    platform::services().queue().destroyWindow(window_);
+}
+
+void MidiDevices::windowMessage(std::uint32_t msg, std::uintptr_t, std::intptr_t) {
+    if (msg == kOutputLostMsg) OutputLost();
+}
+
+void MidiDevices::OutputLost() {
+    if (!state_.devices.MidiOutIsOpen) return;
+    CloseMidiOut();
+    OpenMidiOut();
+}
 
 void MidiDevices::TakeAvailableOutput() {
     auto& missing = state_.devices.MissingOutDevice;
@@ -62,10 +88,18 @@ int MidiDevices::OutputDevice() {
 
 void MidiDevices::OpenMidiOut() {
     readConfig();
-    if (state_.devices.MidiOutIsOpen) return;
+    const bool standIn = state_.devices.MissingOutDevice.has_value();
+    if (state_.devices.MidiOutIsOpen) {
+        // Another device chosen meanwhile waits for the next close (the engine takes a new
+        // device only at an open after a close), but not one found missing or back since the
+        // output opened: the synth then stands in at once, or the user's port plays again.
+        if (standIn == openedStandIn_ || state_.Engine.MidiOutDevice == openedDevice_) return;
+        CloseMidiOut();
+    }
     SendCommand(engine_, state_.Engine, CmdOpenOut);
     state_.devices.MidiOutIsOpen = 1;
     openedDevice_ = state_.Engine.MidiOutDevice;
+    openedStandIn_ = standIn;
 }
 
 void MidiDevices::CloseMidiOut() {

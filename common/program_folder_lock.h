@@ -22,7 +22,9 @@ class ProgramFolderLock {
     enum class Result {
         Held,        // this program has the folder
         InUse,       // another program has it; nothing in the folder was changed
-        Unlockable,  // no lock file can be opened there (`error` says why)
+        Blocked,     // something other than a regular file stands at the lock file's name, so no
+                     // program can ever hold the folder (`error` says what); nothing was changed
+        Unlockable,  // no lock file can be made or locked there, e.g. a read-only folder (`error`)
     };
 
     ProgramFolderLock() = default;

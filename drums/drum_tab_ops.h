@@ -16,7 +16,7 @@ class DrumTabHost {
   public:
     virtual ~DrumTabHost() = default;
     // The save offer before the pattern is discarded: false keeps the arrangement (Yes was
-    // answered and nothing was saved).
+    // answered and nothing was saved, or the question was not answered).
     virtual bool offerSave() = 0;
     // The bar sliders moved to Bars, and the engine told the loop length.
     virtual void applyBars() = 0;

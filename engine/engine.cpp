@@ -104,7 +104,22 @@ int Engine::MessagePost(HWND window) {
 
 MMRESULT Engine::send(std::uint32_t packed) {
     if (!EngineOut) return platform::MMSYSERR_INVALHANDLE;
-    return services_.midiOut().shortMsg(EngineOut, packed);
+    return checked(services_.midiOut().shortMsg(EngineOut, packed));
+}
+
+MMRESULT Engine::checked(MMRESULT result) {
+    if (result != platform::MMSYSERR_NOERROR) dropLostPort();
+    return result;
+}
+
+void Engine::dropLostPort() {
+    // A port whose device went away (its server ended) takes nothing more: it is let go, and the
+    // output counts as closed, so that the next open makes a port afresh on whatever server runs
+    // by then. Nothing is written to it on the way out.
+    if (!EngineOut || !services_.midiOut().lost(EngineOut)) return;
+    services_.midiOut().close(EngineOut);
+    EngineOut = nullptr;
+    EngineOutOpen = 0;
 }
 
 bool Engine::openPort() {
@@ -116,6 +131,7 @@ bool Engine::openPort() {
 }
 
 void Engine::OpenOut() {
+    dropLostPort();
     if (EngineOutOpen == 1) {
         ResetOut();
         return;
@@ -132,7 +148,7 @@ void Engine::OpenOut() {
 }
 
 void Engine::ResetOut() {
-    if (EngineOut) services_.midiOut().reset(EngineOut);
+    if (EngineOut) checked(services_.midiOut().reset(EngineOut));
 }
 
 MMRESULT Engine::CloseOut() {

@@ -6,6 +6,11 @@
 // step, and a step event whose id is no longer the armed one does nothing, so a stopped clock
 // stays stopped and there is never a second chain of events. The destructor waits for a step
 // the timer thread has already taken, so no step runs on a destroyed engine.
+//
+// A port whose device went away (a JACK server that ended) is let go as soon as the engine sees
+// it, at a failing send or reset or at the next open, and never written to again: the output then
+// counts as closed, and the next open (a command, the panic, the test, the clock's start) makes a
+// port afresh on whatever server runs by then.
 
 #include <array>
 #include <cstdint>
@@ -61,6 +66,10 @@ class Engine {
     void Panic();
     void StepTimerProc(platform::TimerId id);
     platform::MMRESULT send(std::uint32_t packed);
+    // A send or reset that failed lets go of a port whose device went away; returns `result`.
+    platform::MMRESULT checked(platform::MMRESULT result);
+    // EngineOut let go (closed, EngineOutOpen 0) when its device went away; nothing otherwise.
+    void dropLostPort();
     bool openPort();  // opens EngineOutDevice into EngineOut; no flag changes
     std::chrono::nanoseconds stepPeriod(std::uint32_t numerator) const;
     void armNext(platform::SteadyTime deadline);

@@ -8,6 +8,7 @@ void Engine::MidiPanic() {
 }
 
 void Engine::Panic() {
+    dropLostPort();
     ResetOut();
     EngineLastCommand = CmdStop;
     // Reach the device whether or not it is open, without ever holding a second port.

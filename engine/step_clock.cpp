@@ -1,3 +1,4 @@
+#include "engine/Plenwick.h"
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -6,7 +7,8 @@ namespace engine {
 
 namespace {
 constexpr std::uint32_t kResolutionMs = 5;
-constexpr std::uint32_t WM_DRUMSTEP_MSG = platform::WM_USER + 1;
+// The step message the exported header names is the first user message of our window queue.
+static_assert(WM_DRUMSTEP == platform::WM_USER + 1);
 }  // namespace
 
 // Period of numerator/tempo milliseconds, truncated to whole milliseconds. The tempo is
@@ -73,7 +75,7 @@ void Engine::StepTimerProc(platform::TimerId id) {
              static_cast<std::uint32_t>(v) * 0x10000u);
     }
     if (EngineWindow)
-        services_.queue().post(EngineWindow, WM_DRUMSTEP_MSG, static_cast<std::uintptr_t>(EngineStep), 0);
+        services_.queue().post(EngineWindow, WM_DRUMSTEP, static_cast<std::uintptr_t>(EngineStep), 0);
 
     EngineStep += 1;
     if (EngineStep == 256) EngineStep = 0;

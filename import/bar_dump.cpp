@@ -153,6 +153,7 @@ void MidiDump::OnTrackStart(int, int64_t, int trackChannel) {
     // A note left sounding by the previous track does not belong to this one.
     slots_.fill(NoteSlot{});
     count_ = 0;
+    owedOffs_.fill(0);
     const auto& marked = run_.ctx.import.dump.DumpChannels;
     const bool anyMarked = std::any_of(marked.begin(), marked.end(), [](int32_t m) { return m != 0; });
     dumped_ = trackChannel >= 0 ? Wanted(trackChannel) : anyMarked;
@@ -186,13 +187,19 @@ void MidiDump::OnNoteOn(int channel, int key, int velocity) {
         NoteSlot& s = slots_[static_cast<size_t>(i)];
         if (s.key == key && s.end == -1) sounding = &s;
     }
-    // A drum note-on is a hit of its own: it ends the drum's note still sounding (a ghost note, a
-    // cymbal struck again, the same drum from another track). Only a strike at the very tick of
-    // the sounding one is the same hit. A melodic note-on of a sounding key is ignored.
+    // A note-on of a key still sounding is a note of its own: it ends the sounding one there (a
+    // ghost note, a cymbal struck again, a repeated piano key, a line that overlaps itself). Only a
+    // strike at the very tick of the sounding one is the same note.
+    //
+    // A part note keeps the length the song gives it, so its note-off must find it: note-offs
+    // belong to the oldest strikes of their key, and a note that a strike ended still has its own
+    // note-off to come, which then ends nothing. A drum's note-off ends the hit that sounds.
     const bool drums = run_.ctx.import.split.InstrumentMode == 0;
-    if (sounding != nullptr && drums && sounding->start != tick) {
+    if (sounding != nullptr && sounding->start != tick) {
         sounding->end = tick;
         sounding = nullptr;
+        int32_t& owed = owedOffs_[static_cast<size_t>(key)];
+        if (!drums && owed < INT32_MAX) ++owed;
     }
     if (sounding == nullptr) {
         NoteSlot* slot = nullptr;
@@ -212,6 +219,12 @@ void MidiDump::OnNoteOn(int channel, int key, int velocity) {
 
 void MidiDump::OnNoteOff(int channel, int key, int) {
     if (!dumped_ || !Wanted(channel) || key < 0 || key > 127) return;
+    int32_t& owed = owedOffs_[static_cast<size_t>(key)];
+    if (owed > 0) {
+        --owed;
+        WriteDueBars();
+        return;
+    }
     for (int i = 0; i < count_; ++i) {
         NoteSlot& s = slots_[static_cast<size_t>(i)];
         if (s.key == key && s.end == -1) {

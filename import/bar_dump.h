@@ -79,6 +79,8 @@ class MidiDump : public midifile::MidiRead {
     DumpRun& run_;
     std::array<NoteSlot, kNoteSlots> slots_{};
     int count_ = 0;
+    // Per key of a part, the note-offs still to come for notes that a new strike of the key ended.
+    std::array<int32_t, 128> owedOffs_{};
     bool dumped_ = false;  // the current track is dumped
     std::string text_;     // one record at a time
 };

@@ -191,8 +191,11 @@ void ImportFlow::ResetDumpState() {
 
 void ImportFlow::PrepareInstrumentChoice() {
     // The parts come from the chosen tracks alone: drums and parts start empty (each NEW offers
-    // to save what is there).
-    host_.newDrums();
+    // to save what is there). An arrangement the offer keeps ends the import here, kept whole.
+    if (!host_.newDrums()) {
+        AbortImport();
+        return;
+    }
     host_.newAll();
     common::SelectFolder(program_.wide.shell, common::kProgramFolderRequest);
     std::vector<std::string> items;
@@ -332,6 +335,7 @@ void ImportFlow::TryMidiImportClick() {
     BusyPage busy(*this);
     MidiDrumState& s = import_.split;
     DumpState& d = import_.dump;
+    const ConvertingControls before = controls;
     host_.stopPlaying();
     common::SelectFolder(program_.wide.shell, common::kProgramFolderRequest);
     std::remove(kSplitFileName);
@@ -353,7 +357,12 @@ void ImportFlow::TryMidiImportClick() {
         }
         live::NormaliseToC(program_.live.parts, program_.live.transposition, import_.ManualImport != 0);
     } else {
-        host_.newDrums();
+        if (!host_.newDrums()) {
+            // The arrangement stays (its save offer kept it): the page is ready to TRY again.
+            controls = before;
+            progressText_.clear();
+            return;
+        }
         ClearPartSteps();
         ParseImportDump(ctx_);
     }
@@ -384,7 +393,6 @@ void ImportFlow::ResetPage() {
     progressText_.clear();
     controls.Caption = "MIDI IMPORT";
     controls.Panel4 = "MIDI";
-    host_.stopPlaying();
     controls.ExtractDrumsEnabled = true;
     controls.ExtractInstrumentsEnabled = true;
     controls.WhichBarMin = 1;
@@ -398,13 +406,18 @@ void ImportFlow::ResetPage() {
 }
 
 void ImportFlow::ABORTIMPORTClick() {
+    // The save offer comes before the page lets go of the import: when it keeps the arrangement
+    // (Yes with nothing saved, or the question not answered), NEW stops there and leaves the
+    // arrangement, Modified and the import as they were.
+    host_.stopPlaying();
+    if (!host_.newDrums()) return;
     ResetPage();
-    host_.newDrums();
     host_.newAll();
     program_.drums.Modified = 0;
 }
 
 void ImportFlow::AbortImport() {
+    host_.stopPlaying();
     ResetPage();
     // Whatever stage failed, nothing reads the split file any more.
     common::SelectFolder(program_.wide.shell, common::kProgramFolderRequest);

@@ -55,8 +55,11 @@ class ImportFlowHost {
     // The accompaniment page's stop and start (the start is the drum tab's).
     virtual void stopPlaying() = 0;
     virtual void startPlaying() = 0;
-    // The drum tab's NEW and the accompaniment page's NEW, each with its own save offer.
-    virtual void newDrums() = 0;
+    // The drum tab's NEW and the accompaniment page's NEW, each with its own save offer. The drum
+    // tab's NEW is false when its offer kept the arrangement (Yes with nothing saved, or the
+    // question not answered): nothing was cleared and the step that asked must not go on. Once it
+    // has cleared, Modified is 0 and the accompaniment page's NEW asks nothing.
+    virtual bool newDrums() = 0;
     virtual void newAll() = 0;
     // The parts' defaults, and the accompaniment page's selector of CurrentPart.
     virtual void resetOrchestra() = 0;
@@ -128,7 +131,7 @@ class ImportFlow final : private ImportPages {
     void ReselectKeepingDurations();
     // One box with the records the conversions since the last report could not read, if any.
     void ReportUnreadRecords();
-    // The page's reset shared by NEW and the aborts.
+    // The page's reset shared by NEW and the aborts, once playing has stopped.
     void ResetPage();
     // Shows the progress text and lets it paint.
     void Progress(const char* text);

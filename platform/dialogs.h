@@ -10,7 +10,10 @@ namespace platform {
 
 enum class BoxIcon { None, Exclamation, Question, Information, Stop };
 enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class BoxAnswer { Ok, Cancel, Yes, No };
+// NotAnswered: a question with Yes and No buttons answers only Yes or No (no Escape, no close
+// button); a box the desktop forced shut without either is not answered, and the step it guards
+// does not go on.
+enum class BoxAnswer { Ok, Cancel, Yes, No, NotAnswered };
 // The system sounds a page can ask for before a box.
 enum class BeepSound { Default, Stop, Exclamation, Question, Information };
 

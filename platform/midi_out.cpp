@@ -29,17 +29,48 @@ MMRESULT MidiOutBackend::portName(int device, std::string& name) {
     return MMSYSERR_NOERROR;
 }
 
-MidiOutRegistry::MidiOutRegistry(std::unique_ptr<MidiOutBackend> backend) : backend_(std::move(backend)) {}
+MidiOutRegistry::MidiOutRegistry(std::unique_ptr<MidiOutBackend> backend) : backend_(std::move(backend)) {
+    if (backend_) backend_->setLossNotice([this] { noticeLoss(); });
+}
 
 MidiOutRegistry::~MidiOutRegistry() {
     std::lock_guard lock(backendMutex_);
     closeAll();
+    if (backend_) backend_->setLossNotice({});
 }
 
 void MidiOutRegistry::setBackend(std::unique_ptr<MidiOutBackend> backend) {
     std::lock_guard lock(backendMutex_);
     closeAll();  // the ports go before the backend that made them
+    if (backend_) backend_->setLossNotice({});
     backend_ = std::move(backend);
+    if (backend_) backend_->setLossNotice([this] { noticeLoss(); });
+}
+
+void MidiOutRegistry::setLossNotice(std::function<void()> notice) {
+    std::lock_guard lock(noticeMutex_);
+    lossNotice_ = std::move(notice);
+}
+
+void MidiOutRegistry::noticeLoss() {
+    std::lock_guard lock(noticeMutex_);
+    if (lossNotice_) lossNotice_();
+}
+
+bool MidiOutRegistry::lostNow(Entry& entry) {
+    if (!entry.port || !entry.port->lost()) return false;
+    if (!entry.lossSaid) {
+        entry.lossSaid = true;
+        noticeLoss();
+    }
+    return true;
+}
+
+bool MidiOutRegistry::lost(HMIDIOUT handle) {
+    auto entry = find(handle);
+    if (!entry) return false;
+    std::lock_guard lock(entry->mutex);
+    return lostNow(*entry);
 }
 
 MMRESULT MidiOutRegistry::closeEntry(Entry& entry) {
@@ -112,21 +143,27 @@ MMRESULT MidiOutRegistry::reset(HMIDIOUT handle) {
     auto entry = find(handle);
     if (!entry) return MMSYSERR_INVALHANDLE;
     std::lock_guard lock(entry->mutex);
-    return entry->port ? entry->port->reset() : MMSYSERR_INVALHANDLE;
+    if (!entry->port) return MMSYSERR_INVALHANDLE;
+    if (lostNow(*entry)) return MMSYSERR_NODRIVER;
+    return entry->port->reset();
 }
 
 MMRESULT MidiOutRegistry::shortMsg(HMIDIOUT handle, std::uint32_t packed) {
     auto entry = find(handle);
     if (!entry) return MMSYSERR_INVALHANDLE;
     std::lock_guard lock(entry->mutex);
-    return entry->port ? entry->port->shortMsg(packed) : MMSYSERR_INVALHANDLE;
+    if (!entry->port) return MMSYSERR_INVALHANDLE;
+    if (lostNow(*entry)) return MMSYSERR_NODRIVER;
+    return entry->port->shortMsg(packed);
 }
 
 MMRESULT MidiOutRegistry::longMsg(HMIDIOUT handle, const std::uint8_t* data, std::size_t length) {
     auto entry = find(handle);
     if (!entry) return MMSYSERR_INVALHANDLE;
     std::lock_guard lock(entry->mutex);
-    return entry->port ? entry->port->longMsg(data, length) : MMSYSERR_INVALHANDLE;
+    if (!entry->port) return MMSYSERR_INVALHANDLE;
+    if (lostNow(*entry)) return MMSYSERR_NODRIVER;
+    return entry->port->longMsg(data, length);
 }
 
 std::size_t MidiOutRegistry::openCount() {

@@ -6,6 +6,7 @@
 // and a slow send on one port (a paced burst) never holds up the others.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,9 @@ class MidiOutPort {
     MMRESULT longMsg(const std::uint8_t* data, std::size_t length);
     // Ends every sounding note on every channel.
     MMRESULT reset() { return doReset(); }
+    // Whether the device went away under the port (its server ended): nothing sent reaches it
+    // any more, and only a new open reaches the device again, if it comes back. Any thread.
+    virtual bool lost() const { return false; }
     // Hands everything sent so far to the device (a bounded wait) and closes; nothing may be
     // sent afterwards. MIDIERR_STILLPLAYING when the device did not take it all in time.
     MMRESULT close() { return doClose(); }
@@ -53,6 +57,10 @@ class MidiOutBackend {
     // read. By default synthName() for -1 and the name from portNames() for the others.
     virtual MMRESULT portName(int device, std::string& name);
     virtual std::unique_ptr<MidiOutPort> open(int device, MMRESULT& error) = 0;
+    // `notice` is to be called, on any thread and without blocking, whenever devices of ports
+    // this backend opened may have gone away (a server ended under them), and no more once this
+    // is called again. A backend that cannot tell leaves it to the failing sends.
+    virtual void setLossNotice(std::function<void()> notice) { (void)notice; }
 };
 
 class MidiOutRegistry {
@@ -74,12 +82,25 @@ class MidiOutRegistry {
     MMRESULT longMsg(HMIDIOUT handle, const std::uint8_t* data, std::size_t length);
     std::size_t openCount();
 
+    // Whether the device of the open port `handle` went away (MidiOutPort::lost). A port whose
+    // device went takes nothing more: its sends and resets fail with MMSYSERR_NODRIVER without
+    // reaching it, and only its close is left to do.
+    bool lost(HMIDIOUT handle);
+    // The one listener of the process (the program's devices) for devices that go away: called on
+    // whatever thread found out, when the backend says its server ended and when a port is first
+    // found lost by a send or reset. It must not block (it posts a message); empty: no listener.
+    void setLossNotice(std::function<void()> notice);
+
   private:
     // One open port with its own lock; `port` is null once closed.
     struct Entry {
         std::mutex mutex;
         std::unique_ptr<MidiOutPort> port;
+        bool lossSaid = false;  // the listener heard of this port's loss
     };
+    // Under entry.mutex: whether the port's device went; the listener hears it the first time.
+    bool lostNow(Entry& entry);
+    void noticeLoss();
     std::shared_ptr<Entry> find(HMIDIOUT handle);
     static MMRESULT closeEntry(Entry& entry);
     void closeAll();
@@ -87,6 +108,8 @@ class MidiOutRegistry {
     // Backend calls (listing, opening, replacing) are serialised by backendMutex_; the handle
     // table has a lock of its own, held only for a lookup, so that a slow open or listing
     // never delays a send on a port that is already open.
+    std::mutex noticeMutex_;  // held while the listener is called or replaced
+    std::function<void()> lossNotice_;
     std::mutex backendMutex_;
     std::unique_ptr<MidiOutBackend> backend_;
     std::mutex tableMutex_;

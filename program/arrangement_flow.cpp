@@ -65,7 +65,7 @@ bool ArrangementFlow::Open() {
     devices_.OpenMidiOut();
     state_.shell.SetupPageActive = 0;
     pages_.stopPlayer();
-    // Yes with nothing saved: the arrangement must not be replaced.
+    // Yes with nothing saved, or the question not answered: the arrangement must not be replaced.
     if (!save_.Offer(pages_.setupWindow())) return false;
     const auto folder = common::SelectFolder(state_.shell, common::kArrangementFolder);
     const auto chosen = dialogs_.openFile(arrangementRequest(folder));

@@ -13,7 +13,8 @@ bool SaveOffer::Offer(const void* owner) {
     if (drums_.Modified != 1 || !ArrangementHasData(drums_, parts_)) return true;
     const auto answer = dialogs_.messageBox(owner, "Save Changes?", "Confimation",
                                             platform::BoxButtons::YesNo, platform::BoxIcon::Question);
-    if (answer != platform::BoxAnswer::Yes) return true;
+    if (answer == platform::BoxAnswer::No) return true;
+    if (answer != platform::BoxAnswer::Yes) return false;  // not answered: nothing goes on
     if (!SaveArrangement || !SaveArrangement()) return false;
     drums_.Modified = 0;
     return true;

@@ -25,8 +25,10 @@ class SaveOffer {
 
     // When Modified is 1 and the arrangement has data, asks "Save Changes?" (caption
     // "Confimation", Yes/No, question icon) in a box owned by `owner`. Yes saves and clears
-    // Modified when the save succeeded. Returns false only when Yes was answered and nothing
-    // was saved, so that a caller about to discard the arrangement can keep it.
+    // Modified when the save succeeded; No leaves everything as it is. Returns false when the
+    // step the offer guards must not go on, so that the caller about to discard the arrangement
+    // keeps it, with Modified as it was: Yes was answered and nothing was saved, or the question
+    // was not answered (the box forced shut).
     bool Offer(const void* owner);
 
   private:

@@ -60,12 +60,13 @@ DeviceItems ListMidiOutDevices(platform::MidiOutRegistry& outputs, unsigned coun
     return items;
 }
 
-bool ChooseMidiIn(ProgramState& state, common::EngineLink& engine, const DeviceItems& items, int item) {
+bool ChooseMidiIn(common::ProgramWide& shared, std::int32_t thruChannel, common::EngineLink& engine,
+                  const DeviceItems& items, int item) {
     const std::optional<int> device = items.deviceAt(item);
     if (!device) return false;
-    state.Engine.MidiInDevice = static_cast<std::uint8_t>(*device);
-    common::SendParams(engine, state.Engine);
-    common::WriteConfig(state, state.live.parts.ThruChannel);
+    shared.Engine.MidiInDevice = static_cast<std::uint8_t>(*device);
+    common::SendParams(engine, shared.Engine);
+    common::WriteConfig(shared, thruChannel);
     return true;
 }
 
@@ -80,18 +81,14 @@ bool ChooseMidiOut(common::ProgramWide& shared, std::int32_t thruChannel, common
     return true;
 }
 
-bool ChooseMidiOut(ProgramState& state, common::EngineLink& engine, const DeviceItems& items, int item) {
-    return ChooseMidiOut(state, state.live.parts.ThruChannel, engine, items, item);
-}
-
 std::string ChannelItemText(int item) {
     return "Channel: " + std::to_string(item + 1);
 }
 
-bool ChooseChannel(ProgramState& state, common::EngineLink& engine, int item) {
+bool ChooseChannel(common::ProgramWide& shared, common::EngineLink& engine, int item) {
     if (item < 0 || item >= kChannelItems) return false;
-    state.Engine.Channel = static_cast<std::uint8_t>(item);
-    common::SendParams(engine, state.Engine);
+    shared.Engine.Channel = static_cast<std::uint8_t>(item);
+    common::SendParams(engine, shared.Engine);
     return true;
 }
 
@@ -189,6 +186,18 @@ bool SetupPageOps::MidiOutBtnClick() {
     view.OutputChoiceShown = true;
     host_.showDeviceChoices();
     return true;
+}
+
+bool SetupPageOps::MidiInBoxChange(int item) {
+    return ChooseMidiIn(shared_, thruChannel_, engine_, midiInItems_, item);
+}
+
+bool SetupPageOps::MidiOutBoxChange(int item) {
+    return ChooseMidiOut(shared_, thruChannel_, engine_, midiOutItems_, item);
+}
+
+bool SetupPageOps::ChannelBoxChange(int item) {
+    return ChooseChannel(shared_, engine_, item);
 }
 
 void SetupPageOps::CloseDeviceChoices() {

@@ -18,7 +18,6 @@
 #include "platform/dialogs.h"
 #include "platform/midi_in.h"
 #include "platform/midi_out.h"
-#include "program/program_state.h"
 
 namespace app {
 
@@ -56,19 +55,19 @@ DeviceItems ListMidiOutDevices(platform::MidiOutRegistry& outputs, unsigned coun
 // The input box's choice: MidiInDevice := the item's device, the block to the engine, the
 // configuration written. An item that stands for no device changes and writes nothing;
 // returns whether the choice was taken.
-bool ChooseMidiIn(ProgramState& state, common::EngineLink& engine, const DeviceItems& items, int item);
+bool ChooseMidiIn(common::ProgramWide& shared, std::int32_t thruChannel, common::EngineLink& engine,
+                  const DeviceItems& items, int item);
 // The output box's choice: MidiOutDevice := the item's device (the engine opens it at its
 // next open), a missing device forgotten, the block to the engine, the configuration written
 // (with `thruChannel`). As above for no device.
 bool ChooseMidiOut(common::ProgramWide& shared, std::int32_t thruChannel, common::EngineLink& engine,
                    const DeviceItems& items, int item);
-bool ChooseMidiOut(ProgramState& state, common::EngineLink& engine, const DeviceItems& items, int item);
 
 // The channel box: item i ("Channel: i+1") is the user channel i, sent to the engine and not
 // stored in the configuration. Items outside 0..15 change nothing.
 inline constexpr int kChannelItems = 16;
 std::string ChannelItemText(int item);
-bool ChooseChannel(ProgramState& state, common::EngineLink& engine, int item);
+bool ChooseChannel(common::ProgramWide& shared, common::EngineLink& engine, int item);
 
 // A device error for the user: a default beep, then a box with the text, an empty caption,
 // an OK button and no icon.
@@ -127,6 +126,10 @@ class SetupPageOps {
     // one in use selected, and taken as the choice unless it stands in for a missing device.
     // Without even the synth the "NO MIDI OUT FOUND" box, and the page stays idle. False then.
     bool MidiOutBtnClick();
+    // The boxes' picks, as ChooseMidiIn, ChooseMidiOut and ChooseChannel with the page's state.
+    bool MidiInBoxChange(int item);
+    bool MidiOutBoxChange(int item);
+    bool ChannelBoxChange(int item);
     // Either OK: the configuration written, both choices closed, the player page back, the
     // input window hidden.
     void CloseDeviceChoices();

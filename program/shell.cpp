@@ -25,10 +25,19 @@ bool EnterProgramFolderOrSayWhy(platform::DialogService& dialogs, common::Progra
         entry = common::EnterProgramFolder(folder, *lock, error, &warning);
     else if (!common::EnterProgramFolder(folder, error, &warning))
         entry = common::FolderEntry::Failed;
+    const std::string named = common::ProgramFolderFor(folder).string();
     if (entry == common::FolderEntry::InUse) {
+        dialogs.messageBox(
+            nullptr,
+            "Quintora2 is already running on its program folder:\n" + named + "\nThis start ends here.",
+            "QUINTORA2", platform::BoxButtons::Ok, platform::BoxIcon::Exclamation);
+        return false;
+    }
+    // Nothing could ever hold the folder: going on would let any number of starts share it unseen.
+    if (entry == common::FolderEntry::Blocked) {
         dialogs.messageBox(nullptr,
-                           "Quintora2 is already running on its program folder:\n" +
-                               common::ProgramFolderFor(folder).string() + "\nThis start ends here.",
+                           "Quintora2 cannot take its program folder for itself:\n" + named + "\n" + error +
+                               ".\nThis start ends here.",
                            "QUINTORA2", platform::BoxButtons::Ok, platform::BoxIcon::Exclamation);
         return false;
     }
@@ -37,6 +46,13 @@ bool EnterProgramFolderOrSayWhy(platform::DialogService& dialogs, common::Progra
                            platform::BoxButtons::Ok, platform::BoxIcon::Stop);
         return false;
     }
+    // A folder nobody may write is used all the same (nothing there can be overwritten), but a
+    // second start on it would not be kept out: the user hears of it before the program goes on.
+    if (entry == common::FolderEntry::EnteredUnlocked)
+        dialogs.messageBox(nullptr,
+                           "Quintora2 cannot lock its program folder:\n" + named + "\n" + error +
+                               ".\nA second start on this folder will not be kept out.",
+                           "WARNING", platform::BoxButtons::Ok, platform::BoxIcon::Exclamation);
     if (!warning.empty()) std::fprintf(stderr, "Quintora2: %s\n", warning.c_str());
     return true;
 }
@@ -105,7 +121,8 @@ void Shell::Exit(ShellPages& pages) {
     devices_.CloseMidiIn();
     devices_.OpenMidiOut();
     if (!save_.Offer(pages.setupWindow())) {
-        // The player wanted the arrangement kept and it was not written: going on would lose it.
+        // The player wanted the arrangement kept and it was not written, or left the question
+        // unanswered: going on would lose it.
         // The program stays as it was before exit (nothing playing), so it can be saved elsewhere.
         state_.shell.Exiting = 0;
         if (inputWasOpen) devices_.RestartMidiIn();

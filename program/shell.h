@@ -37,7 +37,10 @@ class ShellPages {
 // it cannot be made or entered, a box says why and the result is false: the program ends then,
 // rather than keep its files in whatever folder it was started from. With `lock`, the folder is
 // first taken for this program (held for as long as `lock` lives); when another program has it,
-// a box names the folder and the result is false, with nothing in the folder changed.
+// a box names the folder and the result is false, with nothing in the folder changed; so when
+// something other than a file stands at the lock file's name (a box names the folder and what
+// stands there). A folder where no lock can be made at all (read-only) is named in a box, and the
+// start goes on.
 bool EnterProgramFolderOrSayWhy(platform::DialogService& dialogs, common::ProgramFolderLock* lock = nullptr);
 
 // Both sides must differ from 800 x 600 for the warning.

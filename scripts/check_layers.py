@@ -26,7 +26,9 @@ import tempfile
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 LAYERS = "scripts/layers.txt"
 FREE = ("tests", "fuzz", "bench")  # may use anything, and no product folder may use them
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+# Every suffix a C or C++ source or header may carry: an included `.inl` or `.inc` is code too.
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".h++", ".H", ".c", ".cc", ".cpp", ".cxx", ".c++", ".C",
+                   ".inl", ".ipp", ".tpp", ".txx", ".inc", ".ixx", ".cppm")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 failures = []
@@ -56,8 +58,8 @@ def read_layers():
     return allowed
 
 
-def source_files():
-    """The tree's sources: git's files (tracked and new) when this is a checkout, else a walk."""
+def tree_files():
+    """The tree's files: git's (tracked and new) when this is a checkout, else a walk."""
     try:
         out = subprocess.run(
             ["git", "-C", ROOT, "ls-files", "--cached", "--others", "--exclude-standard"],
@@ -70,6 +72,10 @@ def source_files():
             dirs[:] = [d for d in dirs if not d.startswith(".") and
                        not (rel == "." and d.startswith("build"))]
             files += [os.path.normpath(os.path.join(rel, n)) for n in names]
+    return files
+
+
+def source_files(files):
     return sorted(p for p in files if p.endswith(SOURCE_SUFFIXES))
 
 
@@ -99,9 +105,13 @@ def resolve(including, form, name, files):
 
 
 def check_includes(allowed):
-    sources = source_files()
-    known = set(sources)
-    for path in sources:
+    files = tree_files()
+    known = set(files)
+    # Whatever an include reaches is compiled as code, whatever its name: check it as a source.
+    pending = source_files(files)
+    checked = set(pending)
+    while pending:
+        path = pending.pop()
         if is_free(path):
             continue
         here = owner(path, allowed)
@@ -116,6 +126,9 @@ def check_includes(allowed):
                 target = resolve(path, m.group(1), m.group(2), known)
                 if target is None:
                     continue  # a system or library header
+                if target not in checked:
+                    checked.add(target)
+                    pending.append(target)
                 there = owner(target, allowed)
                 if is_free(target) or there is None:
                     fail(f"layers: {path}:{lineno}: product code may not include {target}")

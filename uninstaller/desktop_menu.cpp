@@ -57,23 +57,36 @@ bool DesktopMenu::connect() {
 
 std::optional<std::string> DesktopMenu::findGroup(std::string_view group) {
     if (!menu_ || !menuNameRefusal(group).empty()) return std::nullopt;
-    std::optional<std::string> found;
-    for (const auto& name : sortedNames(*menu_)) {
-        if (!equalsNoCase(name, group)) continue;
-        const EntryKind kind = menu_->kind(name);
-        if (kind == EntryKind::Folder) {
-            if (!found) found = name;
-            continue;
+    const auto names = sortedNames(*menu_);
+    std::optional<std::string> name;
+    if (std::find(names.begin(), names.end(), group) != names.end()) {
+        name = std::string(group);
+    } else {
+        std::vector<std::string> variants;
+        for (const auto& entry : names)
+            if (equalsNoCase(entry, group)) variants.push_back(entry);
+        if (variants.empty()) return std::nullopt;
+        if (variants.size() > 1) {
+            // Which one the installer made cannot be told: each may be another program's.
+            std::string shown;
+            for (const auto& variant : variants)
+                shown += (shown.empty() ? "" : ", ") + inQuotes((root_.layout().menuDir / variant).native());
+            leave("Left the menu groups " + shown + ": more than one name in the menu is " + inQuotes(group) +
+                  " in another case, and none is spelled so exactly.");
+            return std::nullopt;
         }
-        // Something else stands under the group's name: it is left, and the user told why.
-        const std::string shown = inQuotes((root_.layout().menuDir / name).native());
-        if (kind == EntryKind::Link)
-            leave("Left the menu group " + shown +
-                  " with its items: it is a symbolic link, which the uninstaller never follows.");
-        else if (kind != EntryKind::Missing)
-            leave("Left " + shown + ", which stands under the menu group's name: it is not a folder.");
+        name = std::move(variants.front());
     }
-    return found;
+    const EntryKind kind = menu_->kind(*name);
+    if (kind == EntryKind::Folder) return name;
+    // Something else stands under the group's name: it is left, and the user told why.
+    const std::string shown = inQuotes((root_.layout().menuDir / *name).native());
+    if (kind == EntryKind::Link)
+        leave("Left the menu group " + shown +
+              " with its items: it is a symbolic link, which the uninstaller never follows.");
+    else if (kind != EntryKind::Missing)
+        leave("Left " + shown + ", which stands under the menu group's name: it is not a folder.");
+    return std::nullopt;
 }
 
 std::optional<Folder> DesktopMenu::openGroup(const std::string& name) {
@@ -105,14 +118,13 @@ bool DesktopMenu::showGroup(std::string_view group) {
             if (file.size() <= kExtension.size() || !file.ends_with(kExtension)) continue;
             if (folder->kind(file) != EntryKind::File) continue;
             const std::size_t index = items.files.size();
-            const std::string stem =
-                lowered(std::string_view(file).substr(0, file.size() - kExtension.size()));
-            items.byName[stem].files.push_back(index);
-            const auto text = folder->read(file);
-            if (text) {
-                const std::string title =
-                    lowered(IniFile::parse(*text).getString("Desktop Entry", "Name", ""));
-                if (title != stem) items.byName[title].files.push_back(index);
+            const std::string stem(std::string_view(file).substr(0, file.size() - kExtension.size()));
+            items.exact[stem].files.push_back(index);
+            items.folded[lowered(stem)].files.push_back(index);
+            if (const auto text = folder->read(file)) {
+                const std::string title = IniFile::parse(*text).getString("Desktop Entry", "Name", "");
+                if (title != stem) items.exact[title].files.push_back(index);
+                if (!equalsNoCase(title, stem)) items.folded[lowered(title)].files.push_back(index);
             }
             items.files.push_back(std::move(file));
         }
@@ -124,13 +136,8 @@ bool DesktopMenu::showGroup(std::string_view group) {
     return true;
 }
 
-bool DesktopMenu::deleteItem(std::string_view item) {
-    if (!current_ || !menuNameRefusal(item).empty()) return false;
-    GroupItems& items = groups_.at(currentName_);
-    const auto found = items.byName.find(lowered(item));
-    if (found == items.byName.end()) return false;
+bool DesktopMenu::deleteNext(GroupItems& items, Candidates& candidates) {
     // Items already deleted are skipped once and for all, so each costs one step in all.
-    Candidates& candidates = found->second;
     while (candidates.next < candidates.files.size() && items.deleted[candidates.files[candidates.next]])
         ++candidates.next;
     if (candidates.next == candidates.files.size()) return false;
@@ -144,6 +151,31 @@ bool DesktopMenu::deleteItem(std::string_view item) {
                         inQuotes((root_.layout().menuDir / currentName_ / items.files[index]).native()) +
                         ": it could not be deleted (" + std::strerror(error) + ").");
     return error == 0;
+}
+
+bool DesktopMenu::deleteItem(std::string_view item) {
+    if (!current_ || !menuNameRefusal(item).empty()) return false;
+    GroupItems& items = groups_.at(currentName_);
+    // An item of that exact name is the one meant, even when all of them are deleted already.
+    if (const auto exact = items.exact.find(item); exact != items.exact.end())
+        return deleteNext(items, exact->second);
+    const auto folded = items.folded.find(lowered(item));
+    if (folded == items.folded.end()) return false;
+    Candidates& variants = folded->second;
+    if (variants.files.size() > 1) {
+        // Which one the installer made cannot be told: each may be another program's.
+        if (!variants.listed) {
+            variants.listed = true;
+            std::string shown;
+            for (const std::size_t index : variants.files)
+                shown += (shown.empty() ? "" : ", ") +
+                         inQuotes((root_.layout().menuDir / currentName_ / items.files[index]).native());
+            left_.push_back("Left the menu items " + shown + ": more than one item's name is " +
+                            inQuotes(item) + " in another case, and none is spelled so exactly.");
+        }
+        return false;
+    }
+    return deleteNext(items, variants);
 }
 
 bool DesktopMenu::deleteGroup(std::string_view group) {

@@ -1,9 +1,11 @@
 #pragma once
 // The menu layer over freedesktop menu entries: the menu folder (share/applications under the
 // installation root) holds one folder per group, and each item is a .desktop file in it, known by
-// its file name without ".desktop" or by the Name of its [Desktop Entry]. Group and item names
-// compare case-insensitively, as the old group manager's did. Everything is reached through the
-// root opened at start (install_root.h); links are never followed, and a menu folder or group on
+// its file name without ".desktop" or by the Name of its [Desktop Entry]. A group or item spelled
+// exactly as asked is the one meant, whatever case variants stand beside it (other programs'); only
+// when there is no exact one does a case variant stand in, as the old group manager matched names
+// in any case, and only when it is the one variant: several are all left and listed. Everything is reached
+// through the root opened at start (install_root.h); links are never followed, and a menu folder or group on
 // another mount, a group that is a link or cannot be opened, and an item that cannot be deleted are
 // left and reported.
 //
@@ -11,9 +13,11 @@
 // million items deletes them in time proportional to its length.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +37,8 @@ class DesktopMenu : public MenuLayer {
     bool connect() override;
     // Makes the group current; false (and no current group) when there is no such group.
     bool showGroup(std::string_view group) override;
-    // Deletes the first item of the current group with that name.
+    // Deletes the first item of the current group with that name (exactly; else its one case
+    // variant).
     bool deleteItem(std::string_view item) override;
     // Deletes the group's folder with all its items.
     bool deleteGroup(std::string_view group) override;
@@ -42,16 +47,25 @@ class DesktopMenu : public MenuLayer {
 
   private:
     // One group's .desktop files as read when it was first shown, in name order, and where each
-    // item name (file name stem or Name, in lower case) first appears among them.
+    // item name (file name stem or Name) appears among them: as spelled, and in lower case.
     struct Candidates {
         std::vector<std::size_t> files;  // indexes into GroupItems::files, ascending
         std::size_t next = 0;            // the ones before it are deleted
+        bool listed = false;             // several case variants, already listed as left
     };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using ByName = std::unordered_map<std::string, Candidates, NameHash, std::equal_to<>>;
     struct GroupItems {
         std::vector<std::string> files;
         std::vector<bool> deleted;
-        std::unordered_map<std::string, Candidates> byName;
+        ByName exact;
+        ByName folded;
     };
+    // Deletes the first file of candidates not deleted yet; false when there is none.
+    bool deleteNext(GroupItems& items, Candidates& candidates);
 
     // The name of the group's folder as it is spelled on disk. Anything else under the group's name
     // (a link, a file) is noted as left.

@@ -140,7 +140,7 @@ TreeRemoval removeTree(const Folder& parent, std::string_view name) {
     // A tree kept because of something below its folder has been reported already.
     const int error = unlinkEntry(parent, widening, at, true);
     result.gone = error == 0;
-    if (error && reports(result) == 0) result.stuck.push_back({at, 1, error});
+    if (error && reports(result) == 0) result.folderLeft = LeftFolder{at, error};
     return result;
 }
 
@@ -164,6 +164,10 @@ std::vector<std::string> leftInPlace(const TreeRemoval& removal, const std::stri
         lines.push_back("Left the folder " + shown(left.folder) + ": " + std::to_string(left.count) +
                         (left.count == 1 ? " entry" : " entries") + " in it could not be deleted (" +
                         reason(left.error) + ").");
+    if (removal.folderLeft)
+        lines.push_back("Left the folder " + shown(removal.folderLeft->folder) +
+                        ": everything in it was removed, but the folder itself could not be removed (" +
+                        reason(removal.folderLeft->error) + ").");
     return lines;
 }
 

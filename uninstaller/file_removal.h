@@ -8,6 +8,7 @@
 // folder is not writable by its owner, the folder is made writable for a second attempt and its
 // mode is put back as soon as the folder is done with.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +55,14 @@ struct TreeRemoval {
     std::vector<LeftFolder> unopened;
     // Folders that kept entries which could not be deleted.
     std::vector<StuckEntries> stuck;
+    // The tree's folder itself, when everything below it went but it could not be removed (its
+    // parent is not writable), with the system's error number.
+    std::optional<LeftFolder> folderLeft;
 
     // Whether anything above was reported: a tree that is not gone always reports why.
     bool reported() const {
-        return !otherMounts.empty() || !tooDeep.empty() || !unopened.empty() || !stuck.empty();
+        return !otherMounts.empty() || !tooDeep.empty() || !unopened.empty() || !stuck.empty() ||
+               folderLeft.has_value();
     }
 };
 

@@ -156,16 +156,27 @@ EntryKind Folder::kind(std::string_view name) const {
     return EntryKind::Other;
 }
 
-std::vector<std::string> Folder::list() const {
+std::vector<std::string> Folder::list(int* error) const {
     std::vector<std::string> names;
+    if (error) *error = 0;
     const int copy = ::openat(fd_, ".", kFolderFlags);
-    if (copy < 0) return names;
-    DIR* dir = ::fdopendir(copy);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
     if (!dir) {
-        ::close(copy);
+        if (error) *error = errno != 0 ? errno : EIO;
+        if (copy >= 0) ::close(copy);
         return names;
     }
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            // The end of the listing leaves errno alone; anything else is a listing cut short.
+            if (errno != 0) {
+                if (error) *error = errno;
+                names.clear();
+            }
+            break;
+        }
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
@@ -173,8 +184,33 @@ std::vector<std::string> Folder::list() const {
     return names;
 }
 
+std::optional<std::string> readOpenFile(int fd, ReadFailure* failure) {
+    const auto fail = [failure](EntryKind kind, int error) -> std::optional<std::string> {
+        if (failure) *failure = ReadFailure{kind, error};
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(EntryKind::File, errno);
+    if (S_ISDIR(st.st_mode)) return fail(EntryKind::Folder, 0);
+    if (!S_ISREG(st.st_mode)) return fail(EntryKind::Other, 0);
+    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes)
+        return fail(EntryKind::File, EFBIG);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const auto got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(EntryKind::File, errno);
+        if (got == 0) break;
+        // A file that grows while it is read is held to the same bound.
+        if (text.size() + static_cast<std::size_t>(got) > kMaxFileBytes) return fail(EntryKind::File, EFBIG);
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
 std::optional<std::string> Folder::read(std::string_view name, ReadFailure* failure) const {
-    ReadFailure why;
     const auto fail = [&](EntryKind kind, int error) -> std::optional<std::string> {
         if (failure) *failure = ReadFailure{kind, error};
         return std::nullopt;
@@ -191,54 +227,45 @@ std::optional<std::string> Folder::read(std::string_view name, ReadFailure* fail
     // and the kind is asked again of what was opened.
     const int fd = ::openat(fd_, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fail(errno == ELOOP ? EntryKind::Link : EntryKind::File, errno);
-    std::optional<std::string> text;
-    if (::fstat(fd, &st) != 0) {
-        why = ReadFailure{EntryKind::File, errno};
-    } else if (!S_ISREG(st.st_mode)) {
-        why = ReadFailure{S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other, 0};
-    } else {
-        text.emplace();
-        char buffer[65536];
-        for (;;) {
-            const auto got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                why = ReadFailure{EntryKind::File, errno};
-                text.reset();
-            }
-            if (got <= 0) break;
-            text->append(buffer, static_cast<std::size_t>(got));
-        }
-    }
+    auto text = readOpenFile(fd, failure);
     ::close(fd);
-    if (!text) return fail(why.kind, why.error);
     return text;
 }
 
-bool Folder::writeAtomically(std::string_view name, std::string_view text) const {
-    if (!isEntryName(name)) return false;
+bool Folder::writeAtomically(std::string_view name, std::string_view text, int* error) const {
+    const auto fail = [error](int why) {
+        if (error) *error = why != 0 ? why : EIO;
+        return false;
+    };
+    if (!isEntryName(name)) return fail(EINVAL);
     const std::string target(name);
     mode_t mode = 0644;
     struct stat old {};
     if (::fstatat(fd_, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(old.st_mode)) return false;
+        if (!S_ISREG(old.st_mode)) return fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
         mode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return false;
+        return fail(errno);
     }
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
         temporary = temporaryName();
         fd = ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return fail(errno);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return fail(EEXIST);
+    int why = 0;
     bool ok = writeAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    if (!ok) why = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
     if (ok && ::renameat(fd_, temporary.c_str(), fd_, target.c_str()) == 0) return true;
+    if (ok) why = errno;
     ::unlinkat(fd_, temporary.c_str(), 0);
-    return false;
+    return fail(why);
 }
 
 bool Folder::append(std::string_view name, std::string_view text) const {

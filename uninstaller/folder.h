@@ -19,6 +19,10 @@
 
 namespace kwu {
 
+// The most bytes a file is read with: far above any real script, installer log, store or menu
+// entry, and far below what the process could hold. A longer file counts as unreadable.
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
 // How far a walk down got.
 enum class Reach {
     Ok,          // the folder is open
@@ -84,17 +88,20 @@ class Folder {
 
     EntryKind kind(std::string_view name) const;
     // The names of the entries, "." and ".." left out, in the order the system lists them; empty
-    // when the folder cannot be listed.
-    std::vector<std::string> list() const;
+    // when the folder cannot be listed, and then the system's error number in *error when asked
+    // (0 when the listing was whole).
+    std::vector<std::string> list(int* error = nullptr) const;
     // The whole content of the regular file name (not through a link); nullopt otherwise, with why
     // in *failure when asked. Only a regular file is ever opened, so a FIFO or a device in its place
-    // neither blocks the read nor learns of it.
+    // neither blocks the read nor learns of it. A file longer than kMaxFileBytes is not read: it
+    // fails as File with EFBIG.
     std::optional<std::string> read(std::string_view name, ReadFailure* failure = nullptr) const;
     // Replaces (or creates) the regular file name with text through a temporary file in this folder
     // and a rename, so a reader sees the old or the new content, and a file the name shares with
     // another folder (a hard link) keeps its content there. The file keeps its mode (0644 when new).
-    // False, with the old file untouched, on any failure or when name is not a regular file.
-    bool writeAtomically(std::string_view name, std::string_view text) const;
+    // False, with the old file untouched, on any failure or when name is not a regular file; then
+    // the system's error number in *error when asked (EISDIR or EINVAL when name is no file).
+    bool writeAtomically(std::string_view name, std::string_view text, int* error = nullptr) const;
     // Appends text to the regular file name, creating it when missing. Written as writeAtomically
     // writes, never into the file in place: false when the file cannot be read.
     bool append(std::string_view name, std::string_view text) const;
@@ -118,6 +125,11 @@ struct Reached {
     std::size_t stoppedAt = 0;  // for a walk down several parts: the index of the part that stopped it
     int error = 0;              // the system's error number when reach is Failed (0 when unknown)
 };
+
+// Reads the whole of the open descriptor fd when it is a regular file of at most kMaxFileBytes;
+// nullopt otherwise, with why in *failure when asked (File with EFBIG when longer, Folder or Other
+// when it is no regular file). fd stays open.
+std::optional<std::string> readOpenFile(int fd, ReadFailure* failure = nullptr);
 
 // A name the system can be given as one entry of a folder: not empty, not "." or "..", without "/"
 // and without NUL.

@@ -1,9 +1,11 @@
 #include "uninstaller/ini_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <limits>
-#include <sstream>
 
 namespace kwu {
 namespace {
@@ -31,18 +33,6 @@ std::pair<std::size_t, std::size_t> trimmed(std::string_view s, std::size_t from
     if (first == std::string_view::npos) return {from, 0};
     const auto last = part.find_last_not_of(kBlanks);
     return {from + first, last - first + 1};
-}
-
-// The whole content of a regular file; nullopt when it cannot be opened as one.
-std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(buffer).str();
 }
 
 }  // namespace
@@ -141,8 +131,16 @@ IniFile IniFile::parse(std::string_view text) {
     return ini;
 }
 
-std::optional<IniFile> IniFile::load(const std::filesystem::path& file) {
-    auto text = readWholeFile(file);
+std::optional<IniFile> IniFile::load(const std::filesystem::path& file, ReadFailure* failure) {
+    // Opened once and never blocking (a FIFO put at the path opens at once and is then refused by
+    // what was opened), so nothing can be swapped in between a look and the read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (failure) *failure = ReadFailure{errno == ENOENT ? EntryKind::Missing : EntryKind::File, errno};
+        return std::nullopt;
+    }
+    auto text = readOpenFile(fd, failure);
+    ::close(fd);
     if (!text) return std::nullopt;
     return parse(*text);
 }
@@ -298,14 +296,14 @@ bool IniFile::removeSection(std::string_view section) {
     return true;
 }
 
-std::size_t IniFile::removeSections(std::string_view section) {
+std::size_t IniFile::removeSections(std::string_view section, bool exactly) {
     std::size_t removed = 0;
     std::vector<Line> kept;
     kept.reserve(lines_.size());
     bool dropping = false;
     for (const Line& line : lines_) {
         if (line.kind == Kind::Section) {
-            dropping = equalsNoCase(name(line), section);
+            dropping = exactly ? name(line) == section : equalsNoCase(name(line), section);
             removed += dropping ? 1 : 0;
         }
         if (!dropping) kept.push_back(line);

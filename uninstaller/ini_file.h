@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "uninstaller/folder.h"
+
 namespace kwu {
 
 // ASCII case-insensitive equality, the comparison Windows uses for section and key names.
@@ -33,8 +35,11 @@ class IniFile {
 
     // Parses text. Lines end at "\n" or "\r\n"; the last line may have no ending.
     static IniFile parse(std::string_view text);
-    // Reads and parses a file; nullopt when it cannot be read (missing, a folder, no permission).
-    static std::optional<IniFile> load(const std::filesystem::path& file);
+    // Reads and parses a file; nullopt when it cannot be read (missing, a folder, a FIFO, no
+    // permission, longer than kMaxFileBytes), with why in *failure when asked (Missing when there
+    // is nothing at the path). The file is opened once, without blocking, and what was opened is
+    // checked and read.
+    static std::optional<IniFile> load(const std::filesystem::path& file, ReadFailure* failure = nullptr);
 
     // Every section header in file order, duplicates included (each "[" line opens one).
     std::vector<std::string> sectionNames() const;
@@ -69,7 +74,9 @@ class IniFile {
     // Removes the first such section, header and body. Returns whether one was there.
     bool removeSection(std::string_view section);
     // Removes every section of that name, header and body, in one pass. Returns how many there were.
-    std::size_t removeSections(std::string_view section);
+    // Names compare as everywhere here, or byte for byte when exactly is true (names that are paths
+    // of files, which differ by case on most file systems).
+    std::size_t removeSections(std::string_view section, bool exactly = false);
 
     std::string text() const;
 

@@ -33,7 +33,8 @@ std::optional<std::string> readInstallerLog(const Folder& folder, std::string_vi
     return std::nullopt;
 }
 
-bool updateInstallerLog(const Folder& directory, std::string_view title, std::string* unreadable) {
+bool updateInstallerLog(const Folder& directory, std::string_view title, std::string* unreadable,
+                        int* error) {
     std::string why;
     const auto text = readInstallerLog(directory, kInstallerLogFile, why);
     if (!why.empty()) {
@@ -44,10 +45,14 @@ bool updateInstallerLog(const Folder& directory, std::string_view title, std::st
     int others = 0;
     for (const auto& name : log.sectionNames())
         if (!equalsNoCase(name, title)) ++others;
-    if (others == 0) return deleteWithAttributes(directory, kInstallerLogFile);
+    if (others == 0) {
+        const int failed = deleteEntry(directory, kInstallerLogFile);
+        if (failed != 0 && error) *error = failed;
+        return failed == 0;
+    }
     log.clearSection(title);
     log.setString(title, "Status", "Removed");
-    return directory.writeAtomically(kInstallerLogFile, log.text());
+    return directory.writeAtomically(kInstallerLogFile, log.text(), error);
 }
 
 }  // namespace kwu

@@ -21,7 +21,10 @@ std::optional<std::string> readInstallerLog(const Folder& folder, std::string_vi
 // When the log in directory holds sections of other programs, the section named title is emptied
 // and gets "Status=Removed"; when it holds no other section (or does not exist), the log is deleted.
 // Every other line keeps its bytes and its ending. A log that cannot be read is left as it is, and
-// why goes to *unreadable when asked. Returns whether the log ended up updated or gone.
-bool updateInstallerLog(const Folder& directory, std::string_view title, std::string* unreadable = nullptr);
+// why goes to *unreadable when asked; one that cannot be written or deleted is left as it is too,
+// with the system's error number in *error when asked. Returns whether the log ended up updated or
+// gone.
+bool updateInstallerLog(const Folder& directory, std::string_view title, std::string* unreadable = nullptr,
+                        int* error = nullptr);
 
 }  // namespace kwu

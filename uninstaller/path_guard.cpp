@@ -215,13 +215,17 @@ Verdict RootGuard::removable(std::string_view text) const {
     return v;
 }
 
+std::string RootGuard::storeRefusal(std::string_view path) const {
+    return "Refused " + inQuotes(path) + ": it lies in the uninstaller's own folder " +
+           inQuotes((root_ / joined(storeParts_).substr(1)).string()) +
+           ", which holds the lists of uninstallable programs, registered components and files to "
+           "delete at the next start.";
+}
+
 Verdict RootGuard::item(std::string_view path) const {
     Verdict v = removable(path);
     if (!v.ok() || storeParts_.empty() || !isPrefix(storeParts_, v.parts)) return v;
-    return refuse("Refused " + inQuotes(path) + ": it lies in the uninstaller's own folder " +
-                  inQuotes((root_ / joined(storeParts_).substr(1)).string()) +
-                  ", which holds the lists of uninstallable programs, registered components and files to "
-                  "delete at the next start.");
+    return refuse(storeRefusal(path));
 }
 
 Verdict RootGuard::tree(std::string_view folder) const {

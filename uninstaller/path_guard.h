@@ -46,6 +46,14 @@ class RootGuard {
     Verdict tree(std::string_view folder) const;
 
     const std::filesystem::path& root() const { return root_; }
+    // The folders tree refuses, below the root, as their names are spelled: kwu's store folder, the
+    // folders that must stay (no tree at or above them), and the shared folders (no tree at or
+    // inside them; a last part "x*" stands for every name that starts with x).
+    const std::vector<std::string>& storeParts() const { return storeParts_; }
+    const std::vector<std::vector<std::string>>& keptFolders() const { return kept_; }
+    const std::vector<std::vector<std::string>>& sharedFolders() const { return shared_; }
+    // The refusal item gives for path, whose folder lies in kwu's store folder.
+    std::string storeRefusal(std::string_view path) const;
 
   private:
     std::filesystem::path root_;

@@ -65,9 +65,14 @@ std::string printable(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F)
+            if (c < 0x20 || c == 0x7F) {
                 escape(out, c);
-            else
+            } else if (c == '\\' || c == '"') {
+                // The escape character and the quote around names: escaped, so that no name reads
+                // as an escape it does not hold or ends its quotes early.
+                out += '\\';
+                out += static_cast<char>(c);
+            } else
                 out += static_cast<char>(c);
             ++i;
             continue;

@@ -97,6 +97,7 @@ void Uninstaller::run(const Choices& choices, RemovalObserver& observer) {
         finish();
         return;
     }
+    protected_.emplace(root_, guard_);
 
     if (!directoryExists()) {
         prompter_.tell(Message{texts.nothingToUninstall, caption_, true, false, true});
@@ -153,6 +154,12 @@ void Uninstaller::processItem(std::string_view section) {
     if (plan.updatesLog) {
         updateLog();
         return;
+    }
+    if (plan.file != ItemPlan::File::None) {
+        if (auto refusal = protected_->itemRefusal(plan.target); !refusal.empty()) {
+            refuse(std::move(refusal));
+            plan.file = ItemPlan::File::None;
+        }
     }
     if (plan.file == ItemPlan::File::System && choices_.askSystemFiles) {
         const Message question{script_.texts().systemFileQuestion, printable(plan.target.path), true, true,
@@ -241,6 +248,12 @@ std::string Uninstaller::treeOwnershipRefusal() const {
                                ", so it may hold other programs' files.";
     if (folder.reach != Reach::Ok) return notOwn;
     if (const auto other = findForeignProgram(*folder.folder, title)) {
+        if (!other->unexamined.empty()) {
+            const std::string at =
+                other->folder.empty() ? tree.path : (fs::path(tree.path) / other->folder).native();
+            return refused + "the folder " + inQuotes(at) + " " + other->unexamined +
+                   ", so the folder may hold other programs' files.";
+        }
         const std::string log = inQuotes((fs::path(tree.path) / other->log).native());
         if (!other->unreadable.empty())
             return refused + "its installer log " + log + " cannot be read (" + other->unreadable +
@@ -267,6 +280,10 @@ void Uninstaller::removeDirectoryTree() {
         refuse(tree.refusal);
         return;
     }
+    if (auto refusal = protected_->treeRefusal(tree); !refusal.empty()) {
+        refuse(std::move(refusal));
+        return;
+    }
     const std::string shown = inQuotes(directory_);
     const auto parent = folderOf(tree);
     if (!parent) return;
@@ -285,15 +302,28 @@ void Uninstaller::removeDirectoryTree() {
 }
 
 void Uninstaller::updateLog() {
-    const Verdict log = guard_.removable(directory_ + "/" + std::string(kInstallerLogFile));
+    // The log is a file an item names, with every item's limits (none in kwu's own stores).
+    const Verdict log = guard_.item(directory_ + "/" + std::string(kInstallerLogFile));
     if (!log.ok()) {
         refuse(log.refusal);
         return;
     }
+    if (auto refusal = protected_->itemRefusal(log); !refusal.empty()) {
+        refuse(std::move(refusal));
+        return;
+    }
     const auto folder = folderOf(log);
+    if (!folder) return;
+    // A log left as it was keeps this program's section live, which makes other uninstallers
+    // refuse the tree later: listed either way.
     std::string unreadable;
-    if (folder && !updateInstallerLog(*folder, script_.texts().title, &unreadable) && !unreadable.empty())
+    int error = 0;
+    if (updateInstallerLog(*folder, script_.texts().title, &unreadable, &error)) return;
+    if (!unreadable.empty())
         refuse("Left the installer log " + inQuotes(log.path) + ": it cannot be read (" + unreadable + ").");
+    else
+        refuse("Left the installer log " + inQuotes(log.path) + ": it could not be updated" +
+               errorText(error) + ".");
 }
 
 void Uninstaller::finalCleanUp() {

@@ -33,6 +33,7 @@
 #include "uninstaller/menu_layer.h"
 #include "uninstaller/path_guard.h"
 #include "uninstaller/prompter.h"
+#include "uninstaller/protected_folders.h"
 #include "uninstaller/uninstall_script.h"
 
 namespace kwu {
@@ -97,6 +98,9 @@ class Uninstaller {
     const InstallRoot& root_;
     const InstallLayout& layout_;
     RootGuard guard_;
+    // What the guard protects by name, as the folders reached (a file system that does not tell
+    // case apart reaches them by other spellings); made when a run starts.
+    std::optional<ProtectedFolders> protected_;
     Prompter& prompter_;
     MenuLayer& menu_;
     std::string caption_;  // the application's title, as message boxes show it

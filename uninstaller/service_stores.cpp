@@ -27,7 +27,7 @@ bool UninstallEntries::removeEntry(std::string_view program) const {
 
 bool ComponentRegistrar::unregister(const std::filesystem::path& component) const {
     return editStore(dir_, kRegistrarStoreName,
-                     [&component](IniFile& ini) { return ini.removeSection(component.native()); });
+                     [&component](IniFile& ini) { return ini.removeSections(component.native(), true) > 0; });
 }
 
 bool PendingDeletes::schedule(const std::filesystem::path& path) const {

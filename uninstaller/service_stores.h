@@ -30,7 +30,8 @@ class UninstallEntries {
 class ComponentRegistrar {
   public:
     explicit ComponentRegistrar(const Folder& storeDir) : dir_(storeDir) {}
-    // Drops the component's registration; nothing of the component itself is loaded or run.
+    // Drops every registration of the component's path (compared byte for byte: a path that differs
+    // only in case is another component's); nothing of the component itself is loaded or run.
     bool unregister(const std::filesystem::path& component) const;
 
   private:

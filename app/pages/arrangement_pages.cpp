@@ -32,7 +32,8 @@ void FormArrangementPages::panic() {
 bool FormArrangementPages::newDrums() {
     if (context_.pages.DrumTab) {
         context_.pages.DrumTab->NewDrumsClick();
-        // NEW ends with Modified 0 whenever it emptied the pattern; a failed save keeps it at 1.
+        // NEW ends with Modified 0 whenever it emptied the pattern; a failed save or an unanswered
+        // question keeps it at 1.
         return context_.state.drums.Modified == 0;
     }
     if (!context_.save.Offer(setupWindow())) return false;

@@ -300,8 +300,7 @@ void TQuintoraForm::MidiOutBtnClick() {
 }
 
 void TQuintoraForm::MidiInBoxChange() {
-    if (!ChooseMidiIn(context_.state, context_.engine, setup_.midiInItems(), MidiInBox->currentIndex()))
-        return;
+    if (!setup_.MidiInBoxChange(MidiInBox->currentIndex())) return;
     if (context_.pages.AccompanyForm) {
         context_.pages.AccompanyForm->ClearPlayedNotes();
         context_.pages.AccompanyForm->show();
@@ -309,11 +308,11 @@ void TQuintoraForm::MidiInBoxChange() {
 }
 
 void TQuintoraForm::MidiOutBoxChange() {
-    ChooseMidiOut(context_.state, context_.engine, setup_.midiOutItems(), MidiOutBox->currentIndex());
+    setup_.MidiOutBoxChange(MidiOutBox->currentIndex());
 }
 
 void TQuintoraForm::ChannelBoxChange() {
-    ChooseChannel(context_.state, context_.engine, ChannelBox->currentIndex());
+    setup_.ChannelBoxChange(ChannelBox->currentIndex());
 }
 
 void TQuintoraForm::OutTestBtnClick() {

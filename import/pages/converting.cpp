@@ -208,8 +208,8 @@ void TConverting::startPlaying() {
     context_.navigator.StartPlaying();
 }
 
-void TConverting::newDrums() {
-    context_.navigator.Arrangement().newDrums();
+bool TConverting::newDrums() {
+    return context_.navigator.Arrangement().newDrums();
 }
 
 void TConverting::newAll() {

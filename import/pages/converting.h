@@ -64,7 +64,7 @@ class TConverting final : public QWidget, private midiimport::ImportFlowHost {
     void showProgress() override;
     void stopPlaying() override;
     void startPlaying() override;
-    void newDrums() override;
+    bool newDrums() override;
     void newAll() override;
     void resetOrchestra() override;
     void reselectCurrentPart() override;

@@ -24,6 +24,21 @@ thread_local bool freedInThisOpen = false;
 
 void silent(const char*) {}
 
+// The watches of losses; never destroyed, as libjack's thread may tell of a loss at exit.
+std::mutex& watchesMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::vector<const std::function<void()>*>& watches() {
+    static auto* list = new std::vector<const std::function<void()>*>;
+    return *list;
+}
+
+void tellWatches() {
+    std::lock_guard lock(watchesMutex());
+    for (const auto* notice : watches()) (*notice)();
+}
+
 // libjack reports a missing server on stderr; the caller reports through results. It also says
 // here, within the open that does it, that it frees every client of a server that went: that
 // counts as the notice, which those clients' own threads, stopped first, may never have given.
@@ -31,6 +46,7 @@ void onError(const char* message) {
     if (message && std::strstr(message, "clients are still allocated")) {
         freedInThisOpen = true;
         notices.fetch_add(1);
+        tellWatches();
     }
 }
 
@@ -67,7 +83,7 @@ bool JackClient::serverGone() const {
 void JackClient::onShutdown(void* lifeOfClient) {
     runUncancelled([lifeOfClient] {
         auto life = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(lifeOfClient));
-        notices.compare_exchange_strong(life, life + 1);
+        if (notices.compare_exchange_strong(life, life + 1)) tellWatches();
     });
 }
 
@@ -89,6 +105,20 @@ void keepUnclosed(const void* object) {
     static auto* kept = new std::vector<const void*>;
     std::lock_guard lock(*mutex);
     kept->push_back(object);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+JackLossWatch::JackLossWatch(std::function<void()> notice) : notice_(std::move(notice)) {
+    std::lock_guard lock(watchesMutex());
+    watches().push_back(&notice_);
+}
+
+JackLossWatch::~JackLossWatch() {
+    std::lock_guard lock(watchesMutex());
+    std::erase(watches(), &notice_);
 }
 
 }  // namespace platform

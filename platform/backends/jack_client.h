@@ -15,6 +15,7 @@
 // them (jackServerWatch) says when they went, and the object owning such a client is then kept,
 // never destroyed (keepUnclosed), as destroying it would close the client.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,5 +54,20 @@ std::shared_ptr<const JackClient> jackServerWatch();
 // Keeps `object`, the owner of a JACK client whose server went away, from ever being
 // destroyed: it stays, unused, until the process ends.
 void keepUnclosed(const void* object);
+
+// Hears of every server that goes away under clients of ours, for as long as it lives: `notice`
+// runs on libjack's thread (or within an open that found the clients of a server gone), once for
+// each loss. It must not block: libjack's thread may be waited for by a close elsewhere. The
+// watch's destructor waits for a notice under way.
+class JackLossWatch {
+  public:
+    explicit JackLossWatch(std::function<void()> notice);
+    ~JackLossWatch();
+    JackLossWatch(const JackLossWatch&) = delete;
+    JackLossWatch& operator=(const JackLossWatch&) = delete;
+
+  private:
+    std::function<void()> notice_;
+};
 
 }  // namespace platform

@@ -89,6 +89,9 @@ class JackOutPort final : public MidiOutPort {
         return true;
     }
 
+    // From the moment the server went (JACK's word to any client of ours): never written again.
+    bool lost() const override { return gone(); }
+
   protected:
     MMRESULT sendBytes(const std::uint8_t* bytes, std::size_t length) override {
         if (gone()) return MMSYSERR_NODRIVER;

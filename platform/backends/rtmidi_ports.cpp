@@ -216,6 +216,9 @@ class RtOutPort final : public MidiOutPort {
         return r;
     }
 
+  public:
+    bool lost() const override { return out_->serverGone(); }
+
   private:
     std::unique_ptr<RtClient<RtMidiOut>> out_;
 };

@@ -1,6 +1,7 @@
 #include "platform/backends/system_output.h"
 
 #include "platform/backends/builtin_synth.h"
+#include "platform/backends/jack_client.h"
 
 namespace platform {
 
@@ -18,6 +19,10 @@ class SynthPort final : public MidiOutPort {
         synth_->allSoundsOff();
         return MMSYSERR_NOERROR;
     }
+
+  public:
+    // A synth whose JACK server went is heard no more; a new open makes one that is.
+    bool lost() const override { return synth_->audioLost(); }
 
   private:
     std::shared_ptr<BuiltinSynth> synth_;
@@ -45,6 +50,11 @@ std::unique_ptr<MidiOutPort> SystemMidiOutBackend::open(int device, MMRESULT& er
         return std::make_unique<SynthPort>(synth_);
     }
     return ports_.open(device, error);
+}
+
+void SystemMidiOutBackend::setLossNotice(std::function<void()> notice) {
+    lossWatch_.reset();
+    if (notice) lossWatch_ = std::make_unique<JackLossWatch>(std::move(notice));
 }
 
 std::unique_ptr<MidiOutPort> makeSynthPort(std::shared_ptr<BuiltinSynth> synth) {

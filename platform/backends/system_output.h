@@ -11,6 +11,7 @@
 namespace platform {
 
 class BuiltinSynth;
+class JackLossWatch;
 
 class SystemMidiOutBackend final : public MidiOutBackend {
   public:
@@ -19,8 +20,11 @@ class SystemMidiOutBackend final : public MidiOutBackend {
     std::string synthName() override;
     std::vector<std::string> portNames() override;
     std::unique_ptr<MidiOutPort> open(int device, MMRESULT& error) override;
+    // JACK's word that a server went (the ports on it and a synth playing on it go with it).
+    void setLossNotice(std::function<void()> notice) override;
 
   private:
+    std::unique_ptr<JackLossWatch> lossWatch_;
     std::mutex mutex_;
     // Loaded on the first open of device -1 and kept: loading the SoundFont takes a moment and
     // the program reopens its output on every page change.

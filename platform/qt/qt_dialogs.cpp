@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "platform/qt/question_box.h"
+
 namespace platform::qt {
 
 namespace {
@@ -52,9 +54,11 @@ std::optional<std::string> chosen(const QString& path) {
 
 BoxAnswer QtDialogs::messageBox(const void* owner, const std::string& text, const std::string& caption,
                                 BoxButtons buttons, BoxIcon icon) {
-    QMessageBox box(toQt(icon), QString::fromStdString(caption), QString::fromStdString(text), toQt(buttons),
-                    ownerWidget(owner));
-    switch (box.exec()) {
+    const QString title = QString::fromStdString(caption), body = QString::fromStdString(text);
+    QMessageBox* box = buttons == BoxButtons::YesNo
+                           ? new QuestionBox(toQt(icon), title, body, toQt(buttons), ownerWidget(owner))
+                           : new QMessageBox(toQt(icon), title, body, toQt(buttons), ownerWidget(owner));
+    switch (RunBox(box)) {
         case QMessageBox::Yes:
             return BoxAnswer::Yes;
         case QMessageBox::No:
@@ -66,9 +70,10 @@ BoxAnswer QtDialogs::messageBox(const void* owner, const std::string& text, cons
         default:
             break;
     }
-    // Closed without a button: the safe answer of each kind of box.
+    // Gone without a button: a message counts as seen, a box with Cancel as cancelled and a Yes/No
+    // question as not answered.
     return buttons == BoxButtons::Ok      ? BoxAnswer::Ok
-           : buttons == BoxButtons::YesNo ? BoxAnswer::No
+           : buttons == BoxButtons::YesNo ? BoxAnswer::NotAnswered
                                           : BoxAnswer::Cancel;
 }
 

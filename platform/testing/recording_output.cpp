@@ -37,13 +37,16 @@ double RecordingOutput::Shared::now() {
 
 class RecordingOutput::Port final : public MidiOutPort {
   public:
-    Port(std::shared_ptr<Shared> s, int device) : s_(std::move(s)), device_(device) {
+    Port(std::shared_ptr<Shared> s, int device)
+        : s_(std::move(s)), device_(device), born_(s_->losses.load()) {
         s_->log->add({OutputEvent::Kind::Open, device_, {}, s_->now()});
     }
     ~Port() override { s_->log->add({OutputEvent::Kind::Close, device_, {}, s_->now()}); }
+    bool lost() const override { return device_ != MIDI_MAPPER && s_->losses.load() > born_; }
 
   protected:
     MMRESULT sendBytes(const std::uint8_t* bytes, std::size_t length) override {
+        if (lost()) return MMSYSERR_NODRIVER;
         {
             std::lock_guard lock(s_->mutex);
             if (s_->sendFailure != MMSYSERR_NOERROR) return s_->sendFailure;
@@ -52,6 +55,7 @@ class RecordingOutput::Port final : public MidiOutPort {
         return MMSYSERR_NOERROR;
     }
     MMRESULT doReset() override {
+        if (lost()) return MMSYSERR_NODRIVER;
         s_->log->add({OutputEvent::Kind::Reset, device_, {}, s_->now()});
         return MMSYSERR_NOERROR;
     }
@@ -59,6 +63,7 @@ class RecordingOutput::Port final : public MidiOutPort {
   private:
     std::shared_ptr<Shared> s_;
     int device_;
+    unsigned born_;  // the losses before the port opened
 };
 
 RecordingOutput::RecordingOutput(std::shared_ptr<OutputLog> log, Clock& clock, std::vector<std::string> ports)
@@ -75,6 +80,21 @@ void RecordingOutput::failOpen(int device, MMRESULT code) {
 void RecordingOutput::failSends(MMRESULT code) {
     std::lock_guard lock(shared_->mutex);
     shared_->sendFailure = code;
+}
+
+void RecordingOutput::loseServer(bool tell) {
+    std::function<void()> notice;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->losses.fetch_add(1);
+        if (tell) notice = shared_->lossNotice;
+    }
+    if (notice) notice();
+}
+
+void RecordingOutput::setLossNotice(std::function<void()> notice) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->lossNotice = std::move(notice);
 }
 
 void RecordingOutput::setPorts(std::vector<std::string> ports) {

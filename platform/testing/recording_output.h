@@ -2,6 +2,8 @@
 // An output backend that records what reaches each device, with the time it arrived (from the
 // clock it is given), and can be told to fail. Thread-safe.
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +52,12 @@ class RecordingOutput final : public MidiOutBackend {
     void setPorts(std::vector<std::string> ports);
     // Reading the description of device (-1 included) fails with code; MMSYSERR_NOERROR clears it.
     void failCaps(int device, MMRESULT code);
+    // The server of the ports goes away, as a JACK server killed: every port of devices 0..n-1
+    // open now is lost (MidiOutPort::lost; it records nothing more), and with `tell` the backend
+    // says so at once, as JACK's shutdown callback does; without, only a failing send finds out.
+    // The ports listed stay as they are (setPorts empties them). Ports opened later are new.
+    void loseServer(bool tell = true);
+    void setLossNotice(std::function<void()> notice) override;
 
     std::string synthName() override { return "Built-in Synth"; }
     std::vector<std::string> portNames() override;
@@ -65,6 +73,8 @@ class RecordingOutput final : public MidiOutBackend {
         std::map<int, MMRESULT> openFailures;
         std::map<int, MMRESULT> capsFailures;
         MMRESULT sendFailure = MMSYSERR_NOERROR;
+        std::atomic<unsigned> losses{0};  // servers gone so far
+        std::function<void()> lossNotice;
         double now();
     };
     class Port;

@@ -268,6 +268,38 @@ TEST_F(OrchestraPage, NewGivesTheDefaultsOfANewArrangement) {
     EXPECT_EQ(link.journal("cmd 245").size(), 5u);
 }
 
+// NEW of a modified arrangement asks first. A question not answered (the box forced shut) keeps
+// the parts, the page's settings and Modified; Yes with nothing saved keeps them too; No clears.
+TEST_F(OrchestraPage, NewGoesOnOnlyWhenTheQuestionLetsItGo) {
+    auto& d = state.live.parts;
+    const struct Case {
+        platform::BoxAnswer answer;
+        bool cleared;
+    } cases[] = {
+        {platform::BoxAnswer::NotAnswered, false},
+        {platform::BoxAnswer::Yes, false},  // the save dialog is cancelled
+        {platform::BoxAnswer::No, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        d.PartSteps[2][7] = {60, 90, 300};
+        d.SplitPoint = 70;
+        page->PanBar[1]->setValue(10);
+        state.drums.Modified = 1;
+        dialogs.clear();
+        dialogs.scriptAnswer(c.answer);
+        page->NewAll->click();
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].text, "Save Changes?");
+        EXPECT_EQ(dialogs.boxes()[0].owner, static_cast<const void*>(page));
+        EXPECT_EQ(accompaniment::PartsHaveNotes(d), !c.cleared);
+        EXPECT_EQ(d.SplitPoint, c.cleared ? 54 : 70);
+        EXPECT_EQ(d.PartPans[2], c.cleared ? 64 : 10);
+        EXPECT_EQ(page->PanBar[1]->value(), c.cleared ? 64 : 10);
+        EXPECT_EQ(state.drums.Modified, 1) << "the accompaniment page's NEW leaves Modified as it is";
+    }
+}
+
 TEST_F(OrchestraPage, NewWhilePlayingEndsThePartsNotesWhereTheyWentOut) {
     auto& d = state.live.parts;
     d.PartSteps[0][5] = {60, 90, 0};    // piano on channel 0, no release of its own

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/pages/program.h"
@@ -124,6 +125,60 @@ TEST_F(ArrangementPages, ADamagedFileLeavesThePagesAndTheEngineAsTheyWere) {
     EXPECT_EQ(tab->TempoBar->value(), 150);
     EXPECT_EQ(state.live.parts.PartSteps[1][4], (PartStep{62, 70, 800}));
     EXPECT_EQ(state.drums.Modified, 1);
+}
+
+// Every Open asks before it reads (and its NEW asks again while the arrangement is still
+// modified). A question not answered, the box forced shut, ends the Open there: nothing is read
+// and the arrangement stays, modified, whichever page's Open it was.
+TEST_F(ArrangementPages, AnOpenWhoseQuestionIsNotAnsweredReadsNothing) {
+    app::ProgramState other;
+    other.drums.DrumPattern[7][30] = 50;
+    other.live.parts.PartSteps[1][2] = {72, 80, 400};
+    {
+        const Bytes file = app::EncodeArrangement(other, 800);
+        std::ofstream out(tarn("other.QTR"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    const struct Entry {
+        const char* name;
+        std::function<void()> open;
+    } entries[] = {
+        {"setup page", [&] { form->OpenItemClick(); }},
+        {"drum tab", [&] { tab->OpenBtn->click(); }},
+        {"accompaniment page", [&] { orchestra->SpeedButton2->click(); }},
+        {"merge drums", [&] { orchestra->MergeDrumsButton->click(); }},
+    };
+    for (const Entry& e : entries) {
+        for (const bool atTheSecond : {false, true}) {
+            SCOPED_TRACE(std::string(e.name) + (atTheSecond ? ", NEW's question" : ", the first question"));
+            if (cell(5, 12) == 0) clickCell(12, 5);
+            state.live.parts.PartSteps[2][3] = {67, 55, 300};
+            state.drums.Modified = 1;
+            dialogs.clear();
+            if (atTheSecond) {
+                dialogs.scriptAnswer(platform::BoxAnswer::No);
+                dialogs.scriptFile(tarn("other.QTR"));
+            }
+            dialogs.scriptAnswer(platform::BoxAnswer::NotAnswered);
+            e.open();
+            std::vector<std::string> asked;
+            for (const auto& entry : dialogs.log())
+                asked.push_back(entry.kind == platform::testing::ScriptedDialogs::Entry::Kind::Open
+                                    ? "open dialog"
+                                    : entry.text);
+            EXPECT_EQ(asked, atTheSecond
+                                 ? (std::vector<std::string>{"Save Changes?", "open dialog", "Save Changes?"})
+                                 : std::vector<std::string>{"Save Changes?"});
+            EXPECT_EQ(cell(5, 12), 96);
+            EXPECT_EQ(cell(7, 30), 0) << "nothing of the file was read";
+            EXPECT_TRUE(engineMatchesPattern());
+            EXPECT_EQ(state.live.parts.PartSteps[2][3], (PartStep{67, 55, 300}));
+            EXPECT_EQ(state.live.parts.PartSteps[1][2].note, 0);
+            EXPECT_EQ(state.drums.Modified, 1);
+            EXPECT_EQ(state.file.MergingDrums, 0);
+            EXPECT_EQ(state.file.LoadingArrangement, 0);
+        }
+    }
 }
 
 TEST_F(ArrangementPages, NewAnsweredYesSavesBeforeItClears) {

@@ -195,6 +195,29 @@ TEST_F(CloseRequest, YesSavesAndEndsAndASaveThatDidNotHappenKeepsThePage) {
     expectEndedAsExitEnds(rc);
 }
 
+// The player edits a drum cell, goes back to the setup page and closes the window from the
+// desktop. The question stays up through Escape and its close button; should the desktop force
+// it shut anyway, it was not answered: the program stays on the screen with the edit, nothing
+// saved and nothing lost, and a later request asks again.
+TEST_F(CloseRequest, AQuestionNotAnsweredKeepsTheProgramWithItsEdit) {
+    bool kept = false;
+    const int rc = run([&](app::QuintoraProgram& p) {
+        toDrumTab(p);
+        edit(p);
+        p.pages().DrumTab->MainScreenBtnClick();
+        dialogs.clear();
+        dialogs.scriptAnswer(platform::BoxAnswer::NotAnswered);
+        closeFromDesktop(p.pages().QuintoraForm);
+        kept = p.state().shell.Exiting == 0 && p.pages().QuintoraForm &&
+               p.pages().QuintoraForm->isVisible() && p.state().drums.Modified == 1 &&
+               p.state().drums.DrumPattern[1][9] != 0 && p.state().devices.MidiInIsOpen == 1;
+        closeFromDesktop(p.pages().QuintoraForm);  // answered No this time
+    });
+    EXPECT_TRUE(kept) << "the setup page stays, with the edit and the input open";
+    EXPECT_EQ(asked(), (Strings{"Save Changes?", "Save Changes?"})) << "no save dialog";
+    expectEndedAsExitEnds(rc);
+}
+
 // A request that comes while exit already runs (File | Exit, here while its question is up) is
 // refused: no second exit starts and no page hides, so that a save that then does not happen
 // leaves the program on the screen, where a later request may end it.

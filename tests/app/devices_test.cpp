@@ -124,6 +124,58 @@ TEST_F(Devices, AConfiguredOutputThatIsGoneIsNamedOnceAndTheSynthPlaysInstead) {
     EXPECT_NE(dialogs.boxes()[1].text.find("Nothing plays"), std::string::npos) << dialogs.boxes()[1].text;
 }
 
+// The configured port's server goes while nothing plays, found out either way the program can:
+// the server's own notice, or the first send that fails. The port is never written to again, the
+// box that names a missing port comes once, the synth plays in its place, and once the server is
+// back the next open plays on the port again, made afresh.
+TEST_F(Devices, AnOpenPortWhoseServerGoesIsLetGoNamedOnceAndTakenBackWhenTheServerReturns) {
+    using Kind = platform::testing::OutputEvent::Kind;
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told by the server's notice" : "found by a failing send");
+        devices.CloseMidiOut();
+        dialogs.clear();
+        platform.outputBackend->setPorts({"Port A", "Port B"});
+        writeConfig(0x01, 0, 3);  // Port B
+        devices.OpenMidiOut();
+        const std::size_t lostAt = platform.output->size();
+        platform.outputBackend->setPorts({});
+        platform.outputBackend->loseServer(told);
+        if (!told) {
+            EXPECT_NE(link.ShortMidiMsg(0x13, 67, 100), 0) << "a THRU key into the dead port";
+        }
+        platform::services().queue().dispatch();
+
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_NE(dialogs.boxes()[0].text.find("port 2"), std::string::npos) << dialogs.boxes()[0].text;
+        EXPECT_EQ(dialogs.boxes()[0].caption, "WARNING");
+        link.ShortMidiMsg(0x13, 67, 100);
+        const auto whileAway = platform.output->since(lostAt);
+        for (const auto& ev : whileAway)
+            EXPECT_TRUE(ev.device != 1 || ev.kind == Kind::Close) << "written to the dead port";
+        EXPECT_EQ(platform.output->messages().back(), (std::vector<std::uint8_t>{0x93, 67, 100}));
+        EXPECT_EQ(whileAway.back().device, -1) << "the synth plays in its place";
+
+        // Another notice (a second port of the same server) names nothing again.
+        platform.outputBackend->loseServer(true);
+        platform::services().queue().dispatch();
+        devices.OpenMidiOut();
+        EXPECT_EQ(dialogs.boxes().size(), 1u);
+
+        platform.outputBackend->setPorts({"Port A", "Port B"});  // the server is back
+        const std::size_t backAt = platform.output->size();
+        devices.OpenMidiOut();  // as the next page or setup button does
+        link.ShortMidiMsg(0x13, 67, 100);
+        const auto back = platform.output->since(backAt);
+        ASSERT_GE(back.size(), 2u);
+        EXPECT_EQ(std::count_if(back.begin(), back.end(),
+                                [](const auto& ev) { return ev.kind == Kind::Open && ev.device == 1; }),
+                  1);
+        EXPECT_EQ(back.back(), (platform::testing::OutputEvent{Kind::Short, 1, {0x93, 67, 100}, 0}));
+        EXPECT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_FALSE(state.devices.MissingOutDevice);
+    }
+}
+
 TEST_F(Devices, InputOpensResetsAndStartsAndDeliversToTheWindow) {
     struct Catch final : platform::WindowProc {
         std::vector<std::tuple<std::uint32_t, std::uintptr_t, std::intptr_t>> got;

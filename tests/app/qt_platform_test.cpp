@@ -7,12 +7,16 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_message_pump.h"
+#include "platform/qt/question_box.h"
 #include "platform/services.h"
 
 namespace {
@@ -123,6 +127,75 @@ TEST(QtDialogs, ABoxShowsItsTextCaptionIconAndButtons) {
     EXPECT_EQ(text, "Save Changes?");
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_TRUE(hadYes);
+}
+
+// A Yes/No question answers only to Yes or No: the box has no close button, and Escape and the
+// desktop's close request leave it up. A box that goes without either anyway (hidden or rejected
+// by code, its owner gone) was not answered. An OK box still takes Escape as OK.
+TEST(QtDialogs, AQuestionAnswersOnlyToYesOrNo) {
+    const struct Case {
+        const char* name;
+        platform::BoxButtons buttons;
+        // What ends the box once Escape and the close requests have been tried.
+        std::function<void(QMessageBox*, QWidget*& owner)> end;
+        platform::BoxAnswer answer;
+        bool staysUp;  // through Escape and the close requests
+    } cases[] = {
+        {"Yes", platform::BoxButtons::YesNo,
+         [](QMessageBox* b, QWidget*&) { b->button(QMessageBox::Yes)->click(); }, platform::BoxAnswer::Yes,
+         true},
+        {"No", platform::BoxButtons::YesNo,
+         [](QMessageBox* b, QWidget*&) { b->button(QMessageBox::No)->click(); }, platform::BoxAnswer::No,
+         true},
+        {"hidden by code", platform::BoxButtons::YesNo, [](QMessageBox* b, QWidget*&) { b->hide(); },
+         platform::BoxAnswer::NotAnswered, true},
+        {"rejected by code", platform::BoxButtons::YesNo, [](QMessageBox* b, QWidget*&) { b->reject(); },
+         platform::BoxAnswer::NotAnswered, true},
+        {"owner gone", platform::BoxButtons::YesNo,
+         [](QMessageBox*, QWidget*& owner) {
+             delete owner;
+             owner = nullptr;
+         },
+         platform::BoxAnswer::NotAnswered, true},
+        {"OK box", platform::BoxButtons::Ok, [](QMessageBox*, QWidget*&) {}, platform::BoxAnswer::Ok, false},
+    };
+    platform::qt::QtDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* owner = new QWidget;
+        owner->show();
+        // Noted inside the box's loop and checked after it (an assertion in there would leave the
+        // box up and the test hanging).
+        bool found = false, closeButton = true, upAfterEscape = false, upAfterClose = false;
+        int tries = 0;
+        std::function<void()> act = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                if (++tries < 6000) QTimer::singleShot(10, act);  // a minute at the least
+                return;
+            }
+            found = true;
+            closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            QTest::keyClick(box, Qt::Key_Escape);
+            upAfterEscape = box->isVisible();
+            if (!upAfterEscape) return;
+            box->close();                  // the close button, Alt+F4
+            box->windowHandle()->close();  // as the window system delivers it
+            upAfterClose = box->isVisible();
+            if (upAfterClose) c.end(box, owner);
+        };
+        QTimer::singleShot(0, act);
+        const auto answer =
+            dialogs.messageBox(owner, "Save Changes?", "Confimation", c.buttons, platform::BoxIcon::Question);
+        delete owner;
+        ASSERT_TRUE(found) << "no message box was shown";
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(upAfterEscape, c.staysUp) << "Escape";
+        if (c.staysUp) {
+            EXPECT_FALSE(closeButton) << "a question has no close button";
+            EXPECT_TRUE(upAfterClose) << "the desktop's close request";
+        }
+    }
 }
 
 }  // namespace

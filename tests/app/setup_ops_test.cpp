@@ -98,19 +98,19 @@ TEST_F(SetupOps, AChosenItemReachesItsDeviceAndTheConfiguration) {
     out.add(2, "Port 2");  // port 1 could not be read
     state.live.parts.ThruChannel = 5;
 
-    ASSERT_TRUE(app::ChooseMidiOut(state, link, out, 2));
+    ASSERT_TRUE(app::ChooseMidiOut(state, state.live.parts.ThruChannel, link, out, 2));
     EXPECT_EQ(state.Engine.MidiOutDevice, 2);
     ASSERT_EQ(link.params.size(), 1u);
     EXPECT_EQ(link.params[0].MidiOutDevice, 2);
     EXPECT_EQ(link.params[0].Command, 0);
     EXPECT_EQ(configBytes(), (std::vector<unsigned char>{2, 0, 5}));
 
-    ASSERT_TRUE(app::ChooseMidiOut(state, link, out, 0));
+    ASSERT_TRUE(app::ChooseMidiOut(state, state.live.parts.ThruChannel, link, out, 0));
     EXPECT_EQ(configBytes(), (std::vector<unsigned char>{0xFF, 0, 5})) << "the synth is stored as -1";
 
     app::DeviceItems in;
     in.add(1, "Keys 1");
-    ASSERT_TRUE(app::ChooseMidiIn(state, link, in, 0));
+    ASSERT_TRUE(app::ChooseMidiIn(state, state.live.parts.ThruChannel, link, in, 0));
     EXPECT_EQ(state.Engine.MidiInDevice, 1);
     EXPECT_EQ(link.params.back().MidiInDevice, 1);
     EXPECT_EQ(configBytes(), (std::vector<unsigned char>{0xFF, 1, 5}));
@@ -123,8 +123,8 @@ TEST_F(SetupOps, NoSelectionKeepsTheDeviceAndWritesNothing) {
     state.Engine.MidiOutDevice = 0;
     state.Engine.MidiInDevice = 1;
     for (int item : {-1, 2, 100}) {
-        EXPECT_FALSE(app::ChooseMidiOut(state, link, items, item)) << item;
-        EXPECT_FALSE(app::ChooseMidiIn(state, link, items, item)) << item;
+        EXPECT_FALSE(app::ChooseMidiOut(state, state.live.parts.ThruChannel, link, items, item)) << item;
+        EXPECT_FALSE(app::ChooseMidiIn(state, state.live.parts.ThruChannel, link, items, item)) << item;
     }
     EXPECT_EQ(state.Engine.MidiOutDevice, 0);
     EXPECT_EQ(state.Engine.MidiInDevice, 1);

@@ -6,13 +6,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
 #include "common/config_file.h"
 #include "program/shell.h"
 #include "tests/app/support/program_fixture.h"
+#include "tests/support/file_flags.h"
 #include "tests/support/folder_snapshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +216,70 @@ TEST_F(Shell, ASecondStartOnAFolderInUseSaysSoAndChangesNothing) {
     EXPECT_TRUE(third.held());
     EXPECT_TRUE(fs::is_directory(home / "MidiFile"));
     EXPECT_EQ(dialogs.boxes().size(), 1u);
+}
+
+// Something other than a regular file at the lock file's name would let every start run unseen
+// beside the others: each start ends with a box naming the folder and what stands there, and the
+// folder stays as it was.
+TEST_F(Shell, AStartThatCannotLockBecauseNoFileStandsAtTheLocksNameEndsAndChangesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path home = folder.path() / "home";
+    const ProgramHome env(home);
+    const fs::path lock = home / common::kLockFileName;
+    const std::pair<std::function<void()>, std::string> blockers[] = {
+        {[&] { fs::create_directory(lock); }, "a folder"},
+        {[&] { fs::create_symlink(folder.path() / "elsewhere", lock); }, "a symbolic link"},
+        {[&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }, "a named pipe"},
+    };
+    for (const auto& [make, what] : blockers) {
+        fs::remove_all(home);
+        fs::create_directory(home);
+        make();
+        const auto before = testsupport::SnapshotFolder(home);
+        fs::current_path(folder.path());
+        dialogs.clear();
+        common::ProgramFolderLock first, second;
+        for (common::ProgramFolderLock* start : {&first, &second}) {
+            EXPECT_FALSE(app::EnterProgramFolderOrSayWhy(dialogs, start)) << what;
+            EXPECT_FALSE(start->held()) << what;
+        }
+        ASSERT_EQ(dialogs.boxes().size(), 2u) << what;
+        EXPECT_EQ(dialogs.boxes()[1].text,
+                  "Quintora2 cannot take its program folder for itself:\n" + home.string() + "\n" +
+                      lock.string() + " is " + what +
+                      ", not a file: the folder cannot be locked.\nThis start ends here.");
+        EXPECT_EQ(dialogs.boxes()[1].caption, "QUINTORA2");
+        EXPECT_EQ(testsupport::SnapshotFolder(home), before) << what << ": nothing made, written or removed";
+        EXPECT_EQ(fs::current_path(), folder.path()) << what;
+    }
+}
+
+// A folder nobody may write cannot hold a lock file: it is used all the same, once a box has
+// named it.
+TEST_F(Shell, AReadOnlyProgramFolderIsNamedInABoxAndUsed) {
+    namespace fs = std::filesystem;
+    const fs::path home = folder.path() / "home";
+    fs::create_directories(home / "MidiFile");
+    fs::create_directories(home / "TarnFile");
+    const ProgramHome env(home);
+    // Root writes into a folder without write permission, but not into an immutable one.
+    const bool root = ::geteuid() == 0;
+    if (root && !testsupport::setImmutable(home, true))
+        GTEST_SKIP() << "root, on a file system without the immutable flag";
+    if (!root) fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+    common::ProgramFolderLock lock;
+    const bool entered = app::EnterProgramFolderOrSayWhy(dialogs, &lock);
+    if (root) testsupport::setImmutable(home, false);
+    fs::permissions(home, fs::perms::owner_all);
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(fs::current_path(), home);
+    EXPECT_FALSE(lock.held());
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text.rfind(
+                  "Quintora2 cannot lock its program folder:\n" + home.string() + "\n", 0),
+              0u)
+        << dialogs.boxes()[0].text;
+    EXPECT_EQ(dialogs.boxes()[0].caption, "WARNING");
 }
 
 TEST_F(Shell, ExitRunsItsStepsInOrder) {

@@ -315,7 +315,8 @@ TEST_F(DrumTab, NewAsksOnlyWhenModifiedWithData) {
         {false, true, {}, true},
         {true, false, {}, true},
         {true, true, platform::BoxAnswer::No, true},
-        {true, true, platform::BoxAnswer::Yes, false},  // nothing could be saved: NEW keeps it all
+        {true, true, platform::BoxAnswer::Yes, false},          // nothing could be saved: NEW keeps it all
+        {true, true, platform::BoxAnswer::NotAnswered, false},  // the box forced shut: the same
     };
     for (const Case& c : cases) {
         state.drums.DrumPattern[33][9] = c.data ? 90 : 0;
@@ -345,6 +346,8 @@ TEST_F(DrumTab, NewAsksOnlyWhenModifiedWithData) {
             EXPECT_EQ(state.drums.Modified, 0);
         } else {
             EXPECT_EQ(cell(33, 9), 90);
+            EXPECT_EQ(state.drums.DrumPans[9], 30);
+            EXPECT_EQ(state.drums.Bars, 3);
             EXPECT_EQ(state.drums.Modified, 1);
         }
         EXPECT_EQ(state.drums.TempoValue, 200);

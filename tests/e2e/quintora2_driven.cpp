@@ -7,7 +7,8 @@
 //   slide <objectName> <value>  the slider dragged to value
 //   choose <objectName> <index> the item of the drop-down list picked
 //   trigger <objectName>        a menu item chosen
-//   answer <Yes|No|Ok>          the button of the message box on screen pressed
+//   answer <Yes|No|Ok>          the button of the message box on screen pressed, after a line
+//                               "box <its text>" (line breaks as |)
 //   file <path>                 the file dialog on screen answered with that path
 
 #include <unistd.h>
@@ -109,6 +110,8 @@ bool run(const QStringList& words) {
                                               : QMessageBox::Ok;
         QAbstractButton* b = box->button(which);
         if (!b) return false;
+        // What the box said, on one line, before it goes: a test can tell which boxes came.
+        std::printf("box %s\n", qPrintable(box->text().replace('\n', '|')));
         b->click();
         return true;
     }

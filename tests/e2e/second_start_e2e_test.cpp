@@ -34,8 +34,9 @@ class SecondStart : public ::testing::Test {
                                                                 {"QUINTORA_AUDIO", "none"},
                                                                 {"QUINTORA_HOME", home.path.string()}});
     }
-    // Answers the box that comes up with OK; false when none came before the deadline.
-    static bool answerBox(e2e::ChildProcess& program) {
+    // Answers the box that comes up with OK; false when none came before the deadline. With
+    // `text`, what the box said (line breaks as |).
+    static bool answerBox(e2e::ChildProcess& program, std::string* text = nullptr) {
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (std::chrono::steady_clock::now() < deadline) {
             program.writeLine("answer Ok");
@@ -44,6 +45,7 @@ class SecondStart : public ::testing::Test {
                 if (!line) return false;
                 if (*line == "done answer Ok") return true;
                 if (*line == "missing answer Ok") break;  // not up yet: asked again
+                if (text && line->rfind("box ", 0) == 0) *text = line->substr(4);
             }
         }
         return false;
@@ -81,6 +83,30 @@ TEST_F(SecondStart, EndsWithABoxAndLeavesTheFolderAsItWasAndAKilledFirstBlocksNo
     const auto ended = third->waitExit(60s);
     ASSERT_TRUE(ended.has_value()) << third->threadStacks();
     EXPECT_EQ(*ended, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder where the lock file belongs: no start could ever hold the program folder, so every
+// start, the second as the first, ends with a box naming the folder and what stands there, and
+// leaves the folder as it was.
+TEST_F(SecondStart, AFolderAtTheLockFilesNameEndsEveryStartWithABoxAndChangesNothing) {
+    fs::create_directory(home.path / "Quintora2.lock");
+    const auto before = testsupport::SnapshotFolder(home.path);
+    for (const char* start_ : {"first", "second"}) {
+        SCOPED_TRACE(start_);
+        auto program = start();
+        std::string said;
+        ASSERT_TRUE(answerBox(*program, &said)) << program->threadStacks();
+        EXPECT_NE(said.find(fs::path(home.path).string()), std::string::npos) << said;
+        EXPECT_NE(said.find("is a folder, not a file"), std::string::npos) << said;
+        const auto status = program->waitExit(60s);
+        ASSERT_TRUE(status.has_value()) << program->threadStacks();
+        EXPECT_EQ(*status, 1);
+        EXPECT_EQ(testsupport::SnapshotFolder(home.path), before) << "the start changed the folder";
+    }
 }
 
 }  // namespace

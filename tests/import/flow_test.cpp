@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "import/import_flow.h"
@@ -14,6 +15,7 @@
 namespace importtest {
 namespace {
 
+using midiimport::ConvertingControls;
 using midiimport::ImportFlow;
 
 // The pages' side: every request logged; the two NEWs clear what the pages' NEWs clear.
@@ -36,11 +38,13 @@ class FlowHost final : public midiimport::ImportFlowHost {
     }
     void stopPlaying() override { log.push_back("stop"); }
     void startPlaying() override { log.push_back("start"); }
-    void newDrums() override {
+    bool newDrums() override {
         log.push_back("new drums");
+        if (keepArrangement) return false;
         ops_.ClearPattern();
         ops_.ClearEngineDrums();
         state_.drums.Modified = 0;
+        return true;
     }
     void newAll() override {
         log.push_back("new parts");
@@ -66,6 +70,7 @@ class FlowHost final : public midiimport::ImportFlowHost {
     std::vector<std::string> items;
     std::vector<std::string> progress;  // Panel4 at each progress call
     bool chooserShown = false;
+    bool keepArrangement = false;  // the drum tab's save offer keeps the arrangement
 
   private:
     app::ProgramState& state_;
@@ -312,6 +317,65 @@ TEST_F(Flow, AnAbortShowsOneMessageAndKeepsTheArrangement) {
         EXPECT_FALSE(flow.controls.TryEnabled);
         EXPECT_FALSE(flow.controls.Busy);
         EXPECT_EQ(import.ManualImport, 1);
+    }
+}
+
+// Where the drum tab's save offer keeps the arrangement (Yes with nothing saved, or the question
+// not answered), the step of the import that asked goes no further: drums, parts and Modified
+// stay, the page stays where it was (NEW, TRY) or goes back to idle (the instruments' choice),
+// and nothing starts playing.
+TEST_F(Flow, ASaveOfferThatKeepsTheArrangementStopsTheStepThatAsked) {
+    const std::string song = WriteChannelSong();
+    const struct Case {
+        const char* name;
+        std::function<void()> step;  // the step, after the page was made ready for it
+        bool pageKept;               // else back to idle
+    } cases[] = {
+        {"NEW", [&] { flow.ABORTIMPORTClick(); }, true},
+        {"TRY of drums", [&] { flow.TryMidiImportClick(); }, true},
+        {"Instruments",
+         [&] {
+             dialogs.scriptFile(song);
+             flow.ExtractInstrumentsClick();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flow.ABORTIMPORTClick();
+        if (c.pageKept) {
+            dialogs.scriptFile(song);
+            flow.ExtractDrumsClick();
+            flow.TryMidiImportClick();  // a drum import tried
+        }
+        WriteSomething();
+        const ConvertingControls before = flow.controls;
+        host.log.clear();
+        host.keepArrangement = true;
+        c.step();
+        host.keepArrangement = false;
+
+        EXPECT_TRUE(SomethingKept());
+        EXPECT_EQ(state.drums.Modified, 1);
+        EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "new drums"), 1);
+        EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "new parts"), 0);
+        EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "start"), 0);
+        EXPECT_FALSE(host.chooserShown);
+        EXPECT_FALSE(flow.controls.Busy);
+        if (c.pageKept) {
+            EXPECT_EQ(flow.controls.Panel4, before.Panel4);
+            EXPECT_EQ(flow.controls.WhichBarText, before.WhichBarText);
+            EXPECT_TRUE(flow.controls.TryEnabled);
+            EXPECT_TRUE(flow.controls.WhichBarEnabled);
+            EXPECT_FALSE(flow.controls.ExtractDrumsEnabled);
+            EXPECT_EQ(import.dump.DumpLoaded, 1) << "the converted dump is still there to try";
+        } else {
+            EXPECT_EQ(import.split.ImportAborted, 1);
+            EXPECT_EQ(flow.controls.Caption, "MIDI IMPORT");
+            EXPECT_TRUE(flow.controls.ExtractDrumsEnabled);
+            EXPECT_FALSE(flow.controls.TryEnabled);
+            EXPECT_FALSE(std::filesystem::exists(Path(midiimport::kSplitFileName)));
+        }
     }
 }
 

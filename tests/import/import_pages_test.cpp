@@ -352,6 +352,39 @@ TEST_F(ImportPages, NewClearsTheTrialAndReturnsToManual) {
     EXPECT_EQ(page->WhichBar->text(), "Try Bar");
 }
 
+// NEW asks before it lets the trial go. A question not answered (the box forced shut) leaves the
+// tried drums, the parts, Modified and the page as they were, ready to TRY or keep.
+TEST_F(ImportPages, NewWhoseQuestionIsNotAnsweredKeepsTheTrial) {
+    midiimport::TConverting* page = OpenImport();
+    dialogs.scriptFile(song);
+    page->ExtractDrums->click();
+    StepToFirstBar(page);
+    page->TryMidiImport->click();  // nothing modified yet: no question, the parts go
+    ASSERT_NE(cell(1, kKick), 0);
+    state.live.parts.PartSteps[2][17] = {67, 90, 300};  // written while trying
+    ASSERT_EQ(state.drums.Modified, 1);
+    const QString whichBar = page->WhichBar->text();
+    dialogs.clear();
+    dialogs.scriptAnswer(platform::BoxAnswer::NotAnswered);
+    page->ABORTIMPORT->click();
+    EXPECT_EQ(BoxTexts(), Strings{"Save Changes?"});
+    EXPECT_NE(cell(1, kKick), 0);
+    EXPECT_EQ(PartNotes(3), Strings{"17:67/90/300"});
+    EXPECT_EQ(state.drums.Modified, 1);
+    EXPECT_TRUE(page->TryMidiImport->isEnabled());
+    EXPECT_TRUE(page->WhichBar->isEnabled());
+    EXPECT_EQ(page->WhichBar->text(), whichBar);
+    EXPECT_FALSE(page->ExtractDrums->isEnabled());
+
+    dialogs.clear();
+    page->ABORTIMPORT->click();  // answered No: the fresh start
+    EXPECT_EQ(BoxTexts(), Strings{"Save Changes?"});
+    EXPECT_EQ(cell(1, kKick), 0);
+    EXPECT_EQ(PartNotes(3), Strings{});
+    EXPECT_EQ(state.drums.Modified, 0);
+    EXPECT_TRUE(page->ExtractDrums->isEnabled());
+}
+
 // A drum import's TRY clears drums and parts; the drum tab's NEW asks first, and a save then
 // keeps the parts as they were.
 TEST_F(ImportPages, TryOfDrumsOffersToSaveBeforeThePartsGo) {

@@ -218,6 +218,36 @@ TEST_F(ImportFixture, ADrumStruckAgainWhileItSoundsIsAHitOfItsOwn) {
     EXPECT_EQ(import.dump.UnreadRecords, 0);
 }
 
+// A key struck again while it still sounds gives a note of its own. Each note keeps the length
+// the song gives it: one that a new strike ends lasts up to that strike, and note-offs end the
+// oldest strikes of their key, so the next note lasts up to its own note-off. Division 96 at 120
+// beats a minute: a step is 12 ticks, a tick lasts 5 ms.
+TEST_F(ImportFixture, AKeyStruckAgainWhileItSoundsIsANoteOfItsOwn) {
+    Track conductor, piano, second;
+    conductor.tempo(0, 500000);
+    piano.program(0, 0, 0);
+    // Struck again half a beat later; the first note-off belongs to the first strike.
+    piano.on(0, 0, 60, 100).on(48, 0, 60, 101).off(72, 0, 60).off(144, 0, 60);
+    // A line that overlaps itself: each strike comes before the note-off of the one before it, and
+    // the last one sounds on into bar 2.
+    piano.on(192, 0, 62, 102).on(264, 0, 62, 103).off(270, 0, 62).on(300, 0, 62, 104);
+    piano.off(360, 0, 62).off(420, 0, 62);
+    // Sounding from bar 2, struck again in bar 3.
+    piano.on(480, 0, 64, 105).on(864, 0, 64, 106).off(900, 0, 64).off(960, 0, 64);
+    // The same key at one tick on two tracks of the channel.
+    piano.note(1152, 0, 67, 107, 96);
+    second.program(0, 0, 0).note(1152, 0, 67, 108, 192);
+    ASSERT_TRUE(WriteSong(Path("again.mid"), 1, 96, {conductor, piano, second}));
+    ASSERT_TRUE(ImportPart(Path("again.mid"), 0, 1));
+    EXPECT_EQ(PartBars(1), Bars({"1:60/100/240 5:60/101/480 17:62/102/360 23:62/103/180 26:62/104/600",
+                                 "9:64/105/1920", "9:64/106/480", "1:67/108/960", "", "", "", ""}));
+    // Each track's note of the unison keeps its own length in the dump; on the step the later stays.
+    const std::string dump = DumpText();
+    EXPECT_NE(dump.find("M004\tq1.000  Z67 V107  w1.000"), std::string::npos);
+    EXPECT_NE(dump.find("M004\tq1.000  Z67 V108  w2.000"), std::string::npos);
+    EXPECT_EQ(import.dump.UnreadRecords, 0);
+}
+
 // A part note lasts on the players' grid what it lasted in the song: its share of a beat, at
 // 8 steps a beat and 7200 / tempo ms a step, whatever the song's division.
 TEST_F(ImportFixture, PartNotesLastTheirShareOfABeatAtTheTempo) {

@@ -235,6 +235,42 @@ TEST(MidiOutput, HandlesAreCheckedAndDevicesListed) {
     EXPECT_EQ(out.close(h), platform::MMSYSERR_INVALHANDLE);
 }
 
+// A port whose server went takes nothing more, and the one listener hears of it: at once when
+// the backend says so, else at the first send or reset that meets the port, once for each port;
+// the synth and ports opened after the loss are untouched.
+TEST(MidiOutput, APortWhoseServerWentTakesNothingAndItsLossIsHeard) {
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told by the backend" : "found by the sends");
+        platform::testing::TestPlatform tp;
+        auto& out = platform::services().midiOut();
+        std::atomic<int> heard{0};
+        out.setLossNotice([&] { ++heard; });
+        platform::HMIDIOUT port = nullptr, other = nullptr, synth = nullptr;
+        ASSERT_EQ(out.open(&port, 0), 0u);
+        ASSERT_EQ(out.open(&other, 1), 0u);
+        ASSERT_EQ(out.open(&synth, platform::MIDI_MAPPER), 0u);
+        const std::size_t before = tp.output->size();
+
+        tp.outputBackend->loseServer(told);
+        EXPECT_EQ(heard.load(), told ? 1 : 0);
+        EXPECT_EQ(out.shortMsg(port, 0x403C90), platform::MMSYSERR_NODRIVER);
+        EXPECT_EQ(out.reset(port), platform::MMSYSERR_NODRIVER);
+        EXPECT_EQ(out.reset(other), platform::MMSYSERR_NODRIVER);
+        EXPECT_EQ(heard.load(), told ? 3 : 2) << "once for each port found lost";
+        EXPECT_TRUE(out.lost(port));
+        EXPECT_EQ(tp.output->size(), before) << "nothing reached the lost ports";
+
+        EXPECT_FALSE(out.lost(synth));
+        EXPECT_EQ(out.shortMsg(synth, 0x403C90), 0u);
+        platform::HMIDIOUT fresh = nullptr;
+        ASSERT_EQ(out.open(&fresh, 0), 0u);
+        EXPECT_FALSE(out.lost(fresh));
+        EXPECT_EQ(out.shortMsg(fresh, 0x403C90), 0u);
+        for (auto h : {port, other, synth, fresh}) out.close(h);
+        out.setLossNotice({});
+    }
+}
+
 TEST(MessageQueue, EveryPostMakesTheWakeupDescriptorReadable) {
     platform::MessageQueue q;
     Recorder r;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -230,6 +233,44 @@ TEST(MessageBoxes, TheRefusalSummaryCarriesItsDetails) {
     EXPECT_EQ(text, "21 entries were left in place:");
     EXPECT_EQ(title, "Drum App");
     EXPECT_EQ(details, "one\ntwo\n");
+}
+
+// kwu's questions answer only to Yes or No: Escape and the desktop's close request leave the box
+// up, and the box has no close button. One forced shut without either was not answered: No, which
+// deletes and cancels nothing.
+TEST(MessageBoxes, AQuestionAnswersOnlyToYesOrNo) {
+    const struct Case {
+        const char* name;
+        std::function<void(QMessageBox*)> end;
+        bool yes;
+    } cases[] = {
+        {"Yes", [](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); }, true},
+        {"No", [](QMessageBox* b) { b->button(QMessageBox::No)->click(); }, false},
+        {"forced shut", [](QMessageBox* b) { b->hide(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtPrompter prompter;
+        bool closeButton = true, stayedUp = false;
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+            box->close();
+            stayedUp = box->isVisible();
+            if (stayedUp) c.end(box);
+        });
+        timer->start(5);
+        const bool yes = prompter.ask(Message{"Delete sys.so?", "Drum App", true, true, true});
+        EXPECT_EQ(yes, c.yes);
+        EXPECT_TRUE(stayedUp) << "Escape or the close request answered the question";
+        EXPECT_FALSE(closeButton);
+    }
 }
 
 TEST(MessageBoxes, MissingScriptShowsTheAbortBox) {

@@ -5,6 +5,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "kwu_test_support.h"
 
 namespace kwu {
@@ -178,6 +180,35 @@ TEST(RemoveTree, NeverCrossesIntoAnotherMount) {
     EXPECT_TRUE(fs::is_directory(top / "a" / "mnt"));  // left, with the folders above it
     EXPECT_FALSE(present(top / "a" / "file.txt"));
     EXPECT_FALSE(present(top / "b"));
+}
+
+// A tree emptied whole whose own folder cannot be removed (its parent is another user's, and not
+// writable) is reported as that folder, not as an entry left in it. Needs root to hand the parent
+// to another user; the removal runs as an ordinary user.
+TEST(RemoveTree, AnEmptiedFolderThatCannotGoIsReportedAsItself) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the parent folder to another user";
+    testing::TempRoot tmp;
+    const fs::path parent = tmp.root() / "opt";
+    writeText(parent / "app" / "a" / "file.txt", "x");
+    writeText(parent / "app" / "top.txt", "x");
+    const int code = testing::inChild([&] {
+        if (!testing::giveToNobody(parent / "app") || ::chmod(tmp.base().c_str(), 0755) != 0 ||
+            !testing::dropToNobody())
+            return testing::kChildSkipped;
+        const TreeRemoval removal = removeTree(testing::openFolder(parent), "app");
+        const auto lines = leftInPlace(removal, parent.string());
+        for (const auto& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+        if (removal.gone || lines.size() != 1) return 1;
+        return lines[0] == "Left the folder \"" + (parent / "app").string() +
+                               "\": everything in it was removed, but the folder itself could not be "
+                               "removed (Permission denied)."
+                   ? 0
+                   : 2;
+    });
+    if (code == testing::kChildSkipped) GTEST_SKIP() << "cannot become an unprivileged user here";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_directory(parent / "app"));
+    EXPECT_FALSE(present(parent / "app" / "a"));
 }
 
 }  // namespace

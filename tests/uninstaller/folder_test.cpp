@@ -89,5 +89,23 @@ TEST_F(FolderTest, CreatesMissingFoldersOnTheWayButNotThroughALink) {
     EXPECT_FALSE(present(tmp.outside() / "new"));
 }
 
+// A file is read with a bound: one longer than kMaxFileBytes (sparse, so no disk is used) is not
+// read at all but counts as unreadable, with the reason; one at the bound is read.
+TEST_F(FolderTest, AFileLongerThanTheBoundIsUnreadable) {
+    for (const off_t size : {static_cast<off_t>(kMaxFileBytes), static_cast<off_t>(kMaxFileBytes) + 1}) {
+        ASSERT_TRUE(testing::makeSparse(tmp.root() / "big.ini", size, "[S]\n"));
+        ReadFailure failure;
+        const auto text = root.read("big.ini", &failure);
+        if (size == static_cast<off_t>(kMaxFileBytes)) {
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->size(), kMaxFileBytes);
+        } else {
+            EXPECT_FALSE(text);
+            EXPECT_EQ(failure.kind, EntryKind::File);
+            EXPECT_EQ(failure.error, EFBIG);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kwu

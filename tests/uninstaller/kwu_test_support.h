@@ -3,8 +3,12 @@
 // script, a listing of a folder by content and mode, a child process (to mount or to drop
 // privileges without touching the test process), and small file helpers.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_flags.h"
 #include "uninstaller/folder.h"
 #include "uninstaller/install_layout.h"
 #include "uninstaller/prompter.h"
@@ -91,6 +96,35 @@ inline int inChild(const std::function<int()>& body) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// A sparse file of size bytes (no disk used), holding text at its start.
+inline bool makeSparse(const fs::path& file, off_t size, const std::string& text = "") {
+    fs::create_directories(file.parent_path());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ::ftruncate(fd, size) == 0 && ok;
+    return ::close(fd) == 0 && ok;
+}
+
+// For a child: limits its address space, so that code reading a huge file whole fails fast
+// instead of filling the machine's memory. Not under the address sanitizer, whose shadow memory
+// needs more than any such limit; a fixed reader never gets near it anyway.
+#if defined(__SANITIZE_ADDRESS__)
+#define KWU_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KWU_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+inline void limitAddressSpace([[maybe_unused]] rlim_t bytes) {
+#ifndef KWU_TEST_ADDRESS_SANITIZER
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+using testsupport::setImmutable;
 
 // For a child: the unprivileged user it becomes, so that folder modes govern deletions as they do
 // for everyone but root.
@@ -203,10 +237,12 @@ class RecordingObserver : public RemovalObserver {
         progress.push_back(progressLine);
         sections.push_back(section);
         if (cancelAt == static_cast<int>(sections.size()) && uninstaller) uninstaller->requestCancel();
+        if (onItem) onItem(static_cast<int>(sections.size()));
     }
     std::vector<std::string> progress;
     std::vector<std::string> sections;
     int cancelAt = 0;
+    std::function<void(int)> onItem;  // told the number of each item as it starts, from 1
     Uninstaller* uninstaller = nullptr;
 };
 

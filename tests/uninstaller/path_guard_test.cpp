@@ -136,7 +136,7 @@ TEST(Names, PlainAndMenuNamesEachWithTheirReason) {
         {".", "Refused \".\" as a file name: it names a folder, not an entry."},
         {"..", "Refused \"..\" as a file name: it names a folder, not an entry."},
         {"../x", "Refused \"../x\" as a file name: it holds a folder separator (\"/\" or \"\\\")."},
-        {"..\\x", "Refused \"..\\x\" as a file name: it holds a folder separator (\"/\" or \"\\\")."},
+        {"..\\x", "Refused \"..\\\\x\" as a file name: it holds a folder separator (\"/\" or \"\\\")."},
         {"a\tb", "Refused \"a\\x09b\" as a file name: it holds control bytes."},
         {std::string("a\0b", 3), "Refused \"a\\x00b\" as a file name: it holds control bytes."},
     };
@@ -163,6 +163,20 @@ TEST(Printable, EscapesControlBytesAndBytesThatAreNotUtf8) {
         {"cut \xe2\x82", "cut \\xE2\\x82"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(printable(in), out);
+}
+
+// The escape character and the quote are escaped themselves, so that no name reads as an escape it
+// does not hold, and no name ends its quotes early to forge a reason after them.
+TEST(Printable, EscapesTheBackslashAndTheQuote) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\\x0Db.txt", "a\\\\x0Db.txt"},
+        {"a\rb.txt", "a\\x0Db.txt"},
+        {"x\": it is the installation root itself.", "x\\\": it is the installation root itself."},
+        {"C:\\dir\\", "C:\\\\dir\\\\"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(printable(in), out);
+    EXPECT_EQ(inQuotes("a\"b"), "\"a\\\"b\"");
+    EXPECT_NE(printable("a\\x0Db.txt"), printable("a\rb.txt"));
 }
 
 // Characters that reorder or break the line they stand in are escaped byte by byte; their

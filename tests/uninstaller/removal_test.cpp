@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+
+#include "uninstaller/file_removal.h"
 
 #include "kwu_test_support.h"
 #include "uninstaller/desktop_menu.h"
@@ -409,9 +412,11 @@ TEST_F(Installed, ARefusedRootRemovesNothing) {
     EXPECT_EQ(listing(tmp.root()), before);
 }
 
-// The tree holds a folder mounted from outside the root: the folder is left, reported, and what it
-// shows is untouched. The mount lives in a mount namespace of a child process.
-TEST_F(Installed, AMountPointInTheTreeIsLeftAndReported) {
+// The tree holds a folder mounted from outside the root: what the mount shows may be another
+// program's, which the search for installer logs cannot look into, so the tree stays whole,
+// reported, and what the mount shows is untouched. The mount lives in a mount namespace of a child
+// process.
+TEST_F(Installed, AMountPointInTheTreeKeepsTheTreeAndIsReported) {
     fs::create_directories(app / "data" / "mnt");
     writeText(tmp.outside() / "mounted" / "precious.txt", "outside");
     const auto before = listing(tmp.outside());
@@ -422,8 +427,9 @@ TEST_F(Installed, AMountPointInTheTreeIsLeftAndReported) {
                     nullptr) != 0)
             return testing::kChildSkipped;
         run(standardScript());
-        const std::string expected =
-            "Left the folder \"" + (app / "data" / "mnt").string() + "\": it lies on another device or mount";
+        const std::string expected = "Refused to remove the folder \"" + app.string() + "\": the folder \"" +
+                                     (app / "data" / "mnt").string() +
+                                     "\" lies on another device or mount, which the uninstaller never enters";
         return prompter.told.size() == 1 && prompter.told[0].text.find(expected) != std::string::npos ? 0 : 1;
     });
     if (code == testing::kChildSkipped)
@@ -431,7 +437,7 @@ TEST_F(Installed, AMountPointInTheTreeIsLeftAndReported) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(listing(tmp.outside()), before);
     EXPECT_TRUE(fs::is_directory(app / "data" / "mnt"));
-    EXPECT_FALSE(present(app / "bin"));
+    EXPECT_TRUE(present(app / "data" / "x" / "y" / "level.txt"));
 }
 
 // A tree whose installer log (or a log deeper in it) has a live section for another program holds
@@ -480,25 +486,26 @@ TEST_F(Installed, ATreeWhoseLogsNameAnotherInstalledProgramStays) {
     }
 }
 
-// Everything left in place has its line in the summary: a tree partly left behind a folder the
-// process cannot enter (mode 000) or whose entries it cannot delete (a folder of root's, for a
-// normal user).
+// Everything left in place has its line in the summary: a menu group partly left behind a folder
+// the process cannot enter (mode 000), and a tree partly left behind a folder whose entries it
+// cannot delete (a folder of root's, for a normal user). A tree with a folder it cannot enter is
+// refused whole (see ATreeTheOwnershipSearchCannotExamineWholeStays).
 TEST_F(Installed, FoldersTheProcessCannotEnterOrEmptyAreListedInTheSummary) {
-    writeText(app / "locked" / "inside.txt", "stays");
+    writeText(group / "locked" / "inside.txt", "stays");
     writeText(app / "theirs" / "inside.txt", "stays");
     const bool asRoot = ::geteuid() == 0;
     const int code = testing::inChild([&] {
         if (!testing::giveToNobody(tmp.base())) return testing::kChildSkipped;
-        if (::chmod((app / "locked").c_str(), 0) != 0) return testing::kChildSkipped;
+        if (::chmod((group / "locked").c_str(), 0) != 0) return testing::kChildSkipped;
         // Only root can hand a folder to someone else; without root the first case stands alone.
         if (asRoot && ::lchown((app / "theirs").c_str(), 0, 0) != 0) return testing::kChildSkipped;
         if (asRoot && ::lchown((app / "theirs" / "inside.txt").c_str(), 0, 0) != 0)
             return testing::kChildSkipped;
         if (!testing::dropToNobody()) return testing::kChildSkipped;
-        run(standardScript(), Choices{true, false, false});
+        run(standardScript(), Choices{true, true, false});
         const std::string all = prompter.toldTexts();
         std::fprintf(stderr, "%s\n", all.c_str());
-        if (all.find("Left the folder \"" + (app / "locked").string() +
+        if (all.find("Left the folder \"" + (group / "locked").string() +
                      "\" with everything in it: it cannot be opened (Permission denied).") ==
             std::string::npos)
             return 1;
@@ -511,8 +518,8 @@ TEST_F(Installed, FoldersTheProcessCannotEnterOrEmptyAreListedInTheSummary) {
     });
     if (code == testing::kChildSkipped) GTEST_SKIP() << "cannot become an unprivileged user here";
     EXPECT_EQ(code, 0);
-    ::chmod((app / "locked").c_str(), 0755);
-    EXPECT_TRUE(present(app / "locked" / "inside.txt"));
+    ::chmod((group / "locked").c_str(), 0755);
+    EXPECT_TRUE(present(group / "locked" / "inside.txt"));
 }
 
 // When neither the list of pending deletions nor WININIT.INI can be written, the uninstaller and
@@ -579,6 +586,236 @@ TEST_F(Installed, AnEmptyGroupDeletesNoGroup) {
     EXPECT_TRUE(present(group / "extra.desktop"));
     EXPECT_TRUE(present(otherGroup));
     EXPECT_TRUE(prompter.toldTexts().empty());
+}
+
+// A registration is the component's path exactly: sections of the same path in another case belong
+// to other components (on a file system that tells case apart they are other files), and every
+// section of the exact path goes, as every uninstall entry of the program does.
+TEST_F(Installed, UnregisteringRemovesEveryRegistrationOfTheExactPathAndNoOther) {
+    const std::string lib = (app / "lib").string();
+    const std::string sys = tmp.layout.systemDir.string();
+    writeText(tmp.layout.systemDir / "libshared.so", "shared");
+    writeText(tmp.layout.registrarStore, "[" + lib + "/PLUGIN.SO]\nid=theirs\n[" + lib +
+                                             "/plugin.so]\nid=1\n[" + sys +
+                                             "/LIBSHARED.SO]\nid=theirs\n[keep]\nid=3\n[" + lib +
+                                             "/plugin.so]\nid=again\n[" + sys + "/libshared.so]\nid=2\n");
+    run("[kwu]\nP1=Drum App\nP2=" + app.string() + "\n[plugin.so]\nL=" + lib +
+            "\n0=1\n[libshared.so]\nL=S\n0=1\n",
+        Choices{false, false, false});
+    EXPECT_EQ(readText(tmp.layout.registrarStore),
+              "[" + lib + "/PLUGIN.SO]\nid=theirs\n[" + sys + "/LIBSHARED.SO]\nid=theirs\n[keep]\nid=3\n");
+}
+
+// The installer log item names a file in the application's folder, and an application folder
+// inside kwu's own stores is refused for it as for every other item: the log there is neither
+// deleted nor rewritten.
+TEST_F(Installed, TheLogItemNeverWritesTheUninstallersOwnStores) {
+    const fs::path log = tmp.layout.storeDir / "kwp.ini";
+    for (const std::string text : {"[Drum App]\nVersion=1\n", "[Drum App]\nVersion=1\n[Other]\nx=1\n"}) {
+        writeText(log, text);
+        run("[kwu]\nP1=Drum App\nP2=" + tmp.layout.storeDir.string() + "\n[kwp.ini]\n",
+            Choices{false, false, false});
+        EXPECT_TRUE(present(log)) << text;
+        EXPECT_EQ(readText(log), text);
+        EXPECT_NE(
+            refusals().find("Refused \"" + log.string() + "\": it lies in the uninstaller's own folder"),
+            std::string::npos)
+            << refusals();
+    }
+}
+
+// A tree the search for other programs' installer logs cannot examine whole may hold such a log: it
+// stays whole, and the summary says which folder the search could not examine and why. Each case
+// hides a live log of another program where the search cannot see it, beside that program's data.
+TEST_F(Installed, ATreeTheOwnershipSearchCannotExamineWholeStays) {
+    struct Case {
+        const char* name;
+        fs::path hidden;                               // the folder the search cannot examine
+        bool unprivileged;                             // run as an ordinary user
+        std::function<bool(const fs::path&)> prepare;  // in the child, before it drops privileges
+        std::string reason;
+    };
+    const auto noModes = [](const fs::path& folder) { return ::chmod(folder.c_str(), 0) == 0; };
+    fs::path deep = app / "plug" / "deep";
+    for (int i = 0; i < 250; ++i) deep /= "d";
+    const Case cases[] = {
+        {"a folder the user cannot open", app / "plug" / "locked", true, noModes,
+         "cannot be opened (Permission denied)"},
+        {"a folder the user can list but not enter", app / "plug" / "listed", true,
+         [](const fs::path& folder) { return ::chmod(folder.c_str(), 0444) == 0; },
+         "cannot be listed (Permission denied)"},
+        {"a mount inside the tree", app / "plug" / "mnt", false,
+         [](const fs::path& folder) {
+             return ::unshare(CLONE_NEWNS) == 0 &&
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    ::mount("kwu-test", folder.c_str(), "tmpfs", 0, "size=1m") == 0;
+         },
+         "lies on another device or mount, which the uninstaller never enters"},
+        {"a folder deeper than the search goes", deep, false, [](const fs::path&) { return true; },
+         "lies too deep to search"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path hidden =
+            c.name == std::string("a folder the user can list but not enter") ? c.hidden / "sub" : c.hidden;
+        writeText(hidden / "kwp.ini", "[Other App]\nVersion=3\n");
+        writeText(app / "plug" / "other.dat", "the other program's");
+        const auto before = listing(app);
+        // The folder the summary names: for the deep tree, the first one below the search's reach.
+        fs::path named = c.hidden;
+        if (named == deep) {
+            named = app;
+            for (int i = 0; i <= kMaxTreeDepth; ++i) named /= i == 0 ? "plug" : i == 1 ? "deep" : "d";
+        }
+        const int code = testing::inChild([&] {
+            if (c.unprivileged && !testing::giveToNobody(tmp.base())) return testing::kChildSkipped;
+            if (!c.prepare(c.hidden)) return testing::kChildSkipped;
+            if (c.name == std::string("a mount inside the tree"))
+                writeText(c.hidden / "kwp.ini", "[Other App]\nVersion=3\n");
+            if (c.unprivileged && !testing::dropToNobody()) return testing::kChildSkipped;
+            run("[kwu]\nP1=Drum App\nP2=" + app.string() + "\n", Choices{true, false, false});
+            const std::string expected = "Refused to remove the folder \"" + app.string() +
+                                         "\": the folder \"" + named.string() + "\" " + c.reason +
+                                         ", so the folder may hold other programs' files.";
+            std::fprintf(stderr, "%s", refusals().c_str());
+            if (refusals().find(expected) == std::string::npos) return 1;
+            return present(app / "plug" / "other.dat") && present(app / "bin" / "app.bin") ? 0 : 2;
+        });
+        ::chmod(c.hidden.c_str(), 0755);
+        if (code == testing::kChildSkipped) {
+            std::fprintf(stderr, "not run here: %s\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(listing(app), before);
+        fs::remove_all(app / "plug");
+    }
+}
+
+// A log that cannot be updated keeps this program's section live, which would make later
+// uninstallers refuse the tree: the summary lists it with the reason. An immutable log (root only,
+// on a file system that has the flag) and a log on a read-only mount (in a mount namespace).
+TEST_F(Installed, AnInstallerLogThatCannotBeUpdatedIsListed) {
+    struct Case {
+        const char* name;
+        std::function<bool()> prepare;
+        std::function<void()> undo;
+        std::string reason;
+    };
+    const fs::path log = app / "kwp.ini";
+    const Case cases[] = {
+        {"immutable", [&] { return testing::setImmutable(log, true); },
+         [&] { testing::setImmutable(log, false); }, "Operation not permitted"},
+        {"on a read-only mount",
+         [&] {
+             return ::unshare(CLONE_NEWNS) == 0 &&
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    ::mount(tmp.root().c_str(), tmp.root().c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                    ::mount(nullptr, tmp.root().c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                            nullptr) == 0;
+         },
+         [] {}, "Read-only file system"},
+    };
+    for (const std::string text :
+         {"[Drum App]\nVersion=1\n[Other App]\nVersion=3\n", "[Drum App]\nVersion=1\n"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ": " + text);
+            writeText(log, text);
+            const int code = testing::inChild([&] {
+                if (!c.prepare()) return testing::kChildSkipped;
+                run(standardScript(), Choices{false, false, false});
+                std::fprintf(stderr, "%s", refusals().c_str());
+                return refusals().find("Left the installer log \"" + log.string() +
+                                       "\": it could not be updated (" + c.reason + ").") == std::string::npos
+                           ? 1
+                           : 0;
+            });
+            c.undo();
+            if (code == testing::kChildSkipped) {
+                std::fprintf(stderr, "not run here: %s\n", c.name);
+                continue;
+            }
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(readText(log), text);
+        }
+    }
+}
+
+// An installer log far longer than any real one (a sparse file of 3 GB) counts as one that cannot
+// be read: the tree stays, listed, and the run never tries to hold the file. The run has an address
+// space smaller than the file.
+TEST_F(Installed, AnOverlongInstallerLogKeepsTheTree) {
+    for (const fs::path& log : {app / "kwp.ini", app / "data" / "x" / "kwp.ini"}) {
+        SCOPED_TRACE(log.string());
+        ASSERT_TRUE(testing::makeSparse(log, off_t{3} << 30, "[Other App]\nVersion=3\n"));
+        const int code = testing::inChild([&] {
+            testing::limitAddressSpace(rlim_t{1536} << 20);
+            run(standardScript(), Choices{true, false, false});
+            std::fprintf(stderr, "%s", refusals().c_str());
+            return refusals().find("Refused to remove the folder \"" + app.string() +
+                                   "\": its installer log \"" + log.string() +
+                                   "\" cannot be read (File too large)") == std::string::npos
+                       ? 1
+                       : 0;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(present(app / "data" / "x" / "y" / "level.txt"));
+        EXPECT_EQ(fs::file_size(log), std::uintmax_t{3} << 30);
+        fs::remove(log);
+    }
+}
+
+// On a file system that does not tell case apart, "share/KWU" is kwu's store folder and "OPT" the
+// prefix's opt, though the guard's names differ. What a path reaches is compared with the folders
+// the guard protects as they stood when the run started: here the folders take the other spelling
+// while the run goes (renamed when the first item starts), which reaches them the same way.
+TEST_F(Installed, ProtectedFoldersAreKnownByWhatTheyAreNotByTheirSpelling) {
+    struct Case {
+        fs::path folder;  // the protected folder
+        fs::path other;   // its other spelling, a decoy tree of this program's at the start
+        std::string reason;
+    };
+    const fs::path share = tmp.layout.windowsDir;
+    const Case cases[] = {
+        {share / "icons", share / "ICONS", "it is a folder that other programs share (share/icons)."},
+        {tmp.root() / "opt", tmp.root() / "OPT",
+         "it is \"" + (tmp.root() / "opt").string() +
+             "\" under another spelling, which must stay or holds what "
+             "must stay."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other.string());
+        writeText(c.folder / "theirs" / "theirs.dat", "another program's");
+        writeText(c.other / "kwp.ini", "[Drum App]\nVersion=1\n");
+        writeText(tmp.layout.storeDir / "theirs.ini", "[Other]\n");
+        const auto before = listing(c.folder);
+        const auto storeBefore = listing(tmp.layout.storeDir);
+        observer.sections.clear();
+        observer.onItem = [&](int item) {
+            if (item != 1) return;
+            fs::rename(c.other, tmp.base() / "decoy");
+            fs::rename(c.folder, c.other);
+            fs::rename(tmp.layout.storeDir, share / "KWU");
+        };
+        run("[kwu]\nP1=Drum App\nP2=" + c.other.string() + "\n[theirs.ini]\nL=" + (share / "KWU").string() +
+                "\n",
+            Choices{true, false, false});
+        observer.onItem = nullptr;
+        EXPECT_NE(refusals().find("Refused \"" + (share / "KWU" / "theirs.ini").string() +
+                                  "\": it lies in the uninstaller's own folder"),
+                  std::string::npos)
+            << refusals();
+        EXPECT_NE(refusals().find("Refused to remove the folder \"" + c.other.string() + "\": " + c.reason),
+                  std::string::npos)
+            << refusals();
+        ASSERT_TRUE(present(c.other));
+        EXPECT_EQ(listing(c.other), before);
+        EXPECT_EQ(listing(share / "KWU"), storeBefore);
+        fs::remove_all(tmp.layout.storeDir);
+        fs::rename(share / "KWU", tmp.layout.storeDir);
+        fs::rename(c.other, c.folder);
+        fs::remove_all(tmp.base() / "decoy");
+    }
 }
 
 // A root reached through a link (a home folder on another disk): scripts spell paths through the

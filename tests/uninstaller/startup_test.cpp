@@ -1,9 +1,14 @@
 #include "uninstaller/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <stdio.h>
 #include <sys/mount.h>
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 #include "kwu_test_support.h"
 #include "uninstaller/install_root.h"
@@ -33,6 +38,83 @@ TEST(Startup, MissingScriptAbortsWithExitCodeOne) {
     EXPECT_EQ(prompter.told[0].text, "Initialization File Missing");
     EXPECT_EQ(prompter.told[0].caption, "Aborting");
     EXPECT_FALSE(prompter.told[0].ownedByDialog);
+}
+
+// A script that cannot be read whole is no script at all: not "nothing to uninstall", after which
+// the program and its script would be scheduled for deletion. The start ends with a box saying why,
+// and nothing runs. A sparse script of 3 GB is read in a child whose address space is smaller.
+TEST(Startup, AScriptThatCannotBeReadWholeEndsTheStartWithAnError) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::filesystem::path&)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a sparse file of 3 GB",
+         [](const std::filesystem::path& s) {
+             return testing::makeSparse(s, off_t{3} << 30, "[kwu]\nP1=App\n");
+         },
+         "File too large"},
+        {"one byte over the bound",
+         [](const std::filesystem::path& s) {
+             return testing::makeSparse(s, static_cast<off_t>(kMaxFileBytes) + 1, "[kwu]\nP1=App\n");
+         },
+         "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempRoot tmp;
+        const EnvironmentGuard env{{"KWU_ROOT", tmp.root().string()}};
+        const auto script = tmp.root() / "app" / "kwu.kwu";
+        ASSERT_TRUE(c.make(script));
+        const int code = testing::inChild([&] {
+            testing::limitAddressSpace(rlim_t{1536} << 20);
+            testing::ScriptedPrompter prompter;
+            bool dialogRan = false;
+            const int exit = start(ProgramNames::of(tmp.root() / "app" / "kwu"), prompter, &dialogRan);
+            const std::string expected =
+                "The uninstall script \"" + script.string() + "\" cannot be read (" + c.reason + ").";
+            if (prompter.told.size() == 1) std::fprintf(stderr, "%s\n", prompter.told[0].text.c_str());
+            if (exit != 1 || dialogRan) return 1;
+            return prompter.told.size() == 1 && prompter.told[0].text == expected &&
+                           prompter.told[0].caption == "Aborting"
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(code, 0);
+    }
+    // At the bound itself the script is read.
+    testing::TempRoot tmp;
+    const auto script = tmp.root() / "app" / "kwu.kwu";
+    ASSERT_TRUE(testing::makeSparse(script, static_cast<off_t>(kMaxFileBytes), "[kwu]\nP1=App\n"));
+    const auto ini = IniFile::load(script);
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->getString("kwu", "P1", ""), "App");
+}
+
+// The script is opened once and what was opened is checked and read: a FIFO swapped in at any
+// moment never blocks the start. A thread swaps a FIFO and the script back and forth while the
+// script is loaded again and again; a child that hangs is stopped by its alarm.
+TEST(Startup, AScriptSwappedForAFifoNeverBlocks) {
+    testing::TempRoot tmp;
+    const auto script = tmp.root() / "kwu.kwu";
+    const auto fifo = tmp.root() / "fifo";
+    testing::writeText(script, "[kwu]\nP1=App\n");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int code = testing::inChild([&] {
+        ::alarm(60);
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            while (!done) ::renameat2(AT_FDCWD, script.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE);
+        });
+        int loaded = 0;
+        for (int i = 0; i < 20000; ++i) loaded += IniFile::load(script) ? 1 : 0;
+        done = true;
+        swapper.join();
+        std::fprintf(stderr, "loaded %d of 20000\n", loaded);
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "a load blocked on the FIFO";
 }
 
 TEST(Startup, ReadsTheScriptNamedAfterTheProgramBesideIt) {
