@@ -20,10 +20,17 @@ LivePlaying::LivePlaying(live::LiveState& state, const std::uint8_t& drumChannel
 }
 
 LivePlaying::~LivePlaying() {
+    Release();
+}
+
+void LivePlaying::Release() {
     // No expiry runs or posts after this: its slot goes with the object.
-    for (PartTimer& t : timers_)
+    for (PartTimer& t : timers_) {
         if (t.armed != 0) platform::services().timer().killAndWait(t.armed);
-    platform::services().queue().destroyWindow(window_);
+        t.armed = 0;
+    }
+    if (window_ != nullptr) platform::services().queue().destroyWindow(window_);
+    window_ = nullptr;
 }
 
 void LivePlaying::windowMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -42,6 +42,10 @@ class LivePlaying final : public platform::WindowProc, public drums::PlayingList
 
     // The window of the keyboard's messages and the engine's steps.
     HWND window() const { return window_; }
+    // Takes no more messages, as the pages go at exit: its window goes (so a key still on the
+    // queue is dropped and sounds nothing after the exit's last silence) and pending releases
+    // with it. Done again by the destructor.
+    void Release();
     // The chord follower, the part players, the held-chord voicing and the input decoder.
     live::LiveAccompaniment& accompaniment() { return live_; }
 

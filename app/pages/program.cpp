@@ -128,6 +128,9 @@ void QuintoraProgram::hidePages() {
 }
 
 void QuintoraProgram::releasePages() {
+    // The keyboard's messages went to a window of the pages' own before live playing owned them:
+    // they still end with the pages, so nothing sounds after the exit's silence sweep.
+    live_.Release();
     for (QWidget* w :
          {static_cast<QWidget*>(pages_.AccompanyForm), static_cast<QWidget*>(pages_.MidiForm),
           static_cast<QWidget*>(pages_.QuintoraForm), static_cast<QWidget*>(pages_.OrchestraForm),

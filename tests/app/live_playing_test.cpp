@@ -213,6 +213,23 @@ TEST_F(LivePlaying, StepsAndExpiriesForAGoneCoreAreDropped) {
     EXPECT_FALSE(platform::services().queue().post(window, WM_DRUMSTEP, 5, 0));
 }
 
+// At exit the pages go after the last silence sweep: a key still on the queue then, or a release
+// still pending, must sound nothing that no later sweep would end.
+TEST_F(LivePlaying, AfterReleaseAKeyStillOnTheQueueAndAPendingReleaseSoundNothing) {
+    parts.PartSteps[0][1] = {60, 90, 10};
+    state.live.chord.AccompanimentRunning = 1;
+    live.DrumStep(1);
+    ASSERT_TRUE(live.PartTimerArmed(0));
+    platform.inputBackend->inject(0, 0x00643C93);  // a THRU key, queued before the pages go
+    platform.output->clear();
+    live.Release();
+    EXPECT_EQ(platform.timer.pending(), 0u) << "the pending release went with the window";
+    EXPECT_FALSE(live.PartTimerArmed(0));
+    platform::services().queue().dispatch();
+    EXPECT_TRUE(sent().empty()) << "the queued key sounded after the pages went";
+    live.Release();  // and once more by the destructor: nothing twice
+}
+
 // On the real timer thread: expiries post from that thread while the user-interface thread arms,
 // disarms and goes away; every release arrives, and a core that goes with expiries on their way
 // leaves nothing behind (the sanitizer builds watch the memory).
