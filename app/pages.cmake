@@ -1,6 +1,7 @@
 # The shell's pages (Qt) and the program object; tests link these with their own engine link.
 add_library(app_pages STATIC
   pages/live_pages.cpp
+  pages/setup_page_save.cpp
   pages/quintora_form.cpp
   pages/arrangement_pages.cpp
   pages/accompany_form.cpp

@@ -15,7 +15,7 @@ bool SaveOffer::Offer(const void* owner) {
                                             platform::BoxButtons::YesNo, platform::BoxIcon::Question);
     if (answer == platform::BoxAnswer::No) return true;
     if (answer != platform::BoxAnswer::Yes) return false;  // not answered: nothing goes on
-    if (!SaveArrangement || !SaveArrangement()) return false;
+    if (!writer_.SaveArrangement()) return false;
     drums_.Modified = 0;
     return true;
 }

@@ -3,8 +3,6 @@
 // It needs the drums (their cells and Modified) and the parts, nothing else of the program.
 // User-interface thread only.
 
-#include <functional>
-
 #include "accompaniment/part_data.h"
 #include "drums/drum_state.h"
 #include "platform/dialogs.h"
@@ -15,13 +13,21 @@ namespace app {
 // the orchestra page's edit grid holds a note.
 bool ArrangementHasData(const drums::DrumState& drums, const accompaniment::PartData& parts);
 
+// The arrangement writer the offer saves through (the program's File | Save, with its dialog):
+// true when the arrangement reached its file.
+class ArrangementWriter {
+  public:
+    virtual bool SaveArrangement() = 0;
+
+  protected:
+    ~ArrangementWriter() = default;
+};
+
 class SaveOffer {
   public:
-    SaveOffer(drums::DrumState& drums, const accompaniment::PartData& parts, platform::DialogService& dialogs)
-        : drums_(drums), parts_(parts), dialogs_(dialogs) {}
-
-    // The arrangement writer: true when the arrangement reached its file. Unset, nothing is saved.
-    std::function<bool()> SaveArrangement;
+    SaveOffer(drums::DrumState& drums, const accompaniment::PartData& parts, platform::DialogService& dialogs,
+              ArrangementWriter& writer)
+        : drums_(drums), parts_(parts), dialogs_(dialogs), writer_(writer) {}
 
     // When Modified is 1 and the arrangement has data, asks "Save Changes?" (caption
     // "Confimation", Yes/No, question icon) in a box owned by `owner`. Yes saves and clears
@@ -35,6 +41,7 @@ class SaveOffer {
     drums::DrumState& drums_;
     const accompaniment::PartData& parts_;
     platform::DialogService& dialogs_;
+    ArrangementWriter& writer_;
 };
 
 }  // namespace app

@@ -38,10 +38,6 @@ ShellContext::ShellContext(ProgramState& state, common::EngineLink& engine, plat
 void CreatePages(ShellContext& context, PageNavigator& navigator, std::function<void()> onExit) {
     Pages& pages = context.pages;
     navigator.Attach(context);
-    // The save offer of exit and NEW writes through the setup page's save.
-    context.save.SaveArrangement = [&pages] {
-        return pages.QuintoraForm && pages.QuintoraForm->SaveItemClick();
-    };
     Make(pages.QuintoraForm, context);
     pages.QuintoraForm->onExit = std::move(onExit);
     Make(pages.DrumsGrid, context.drumContext, pages);

@@ -29,7 +29,7 @@ QuintoraProgram::QuintoraProgram(QApplication& application, common::EngineLink& 
       live_(state_->live, state_->Engine.DrumChannel, state_->drums.WaltzMode, engine_, dialogs_, livePages_),
       drums_(state_->drums, state_->Engine, engine_, live_),
       transport_(state_->drums, state_->transport, state_->Engine, engine_, devices_, drums_, live_),
-      save_(state_->drums, state_->live.parts, dialogs_),
+      save_(state_->drums, state_->live.parts, dialogs_, pageSave_),
       shell_(*state_, engine_, devices_, drums_, save_, dialogs_),
       moves_(state_->shell, drums_, transport_, devices_, navigator_),
       context_{*state_, engine_,    dialogs_, devices_, drums_, transport_,

@@ -10,6 +10,7 @@
 #include "app/pages/page_close_requests.h"
 #include "app/pages/page_navigator.h"
 #include "app/pages/pages.h"
+#include "app/pages/setup_page_save.h"
 #include "common/engine_link.h"
 #include "common/midi_devices.h"
 #include "drums/drum_pattern.h"
@@ -62,7 +63,8 @@ class QuintoraProgram final : public ShellPages {
     Pages pages_;
     PageNavigator navigator_{pages_};
     LivePages livePages_{pages_};
-    LivePlaying live_;  // the drums' listener: before them
+    SetupPageSave pageSave_{pages_};  // the save offer's writer
+    LivePlaying live_;                // the drums' listener: before them
     drums::DrumOps drums_;
     drums::Transport transport_;
     SaveOffer save_;

@@ -86,7 +86,7 @@ class JournalPages final : public app::ArrangementPages {
 class ArrangementFlow : public testsupport::ProgramFixture {
   protected:
     ArrangementFlow() {
-        save.SaveArrangement = [this] { return flow.Save(); };
+        writer.save = [this] { return flow.Save(); };
     }
 
     fs::path tarn(const std::string& name) const { return folder.path() / "TarnFile" / name; }
@@ -121,7 +121,8 @@ class ArrangementFlow : public testsupport::ProgramFixture {
     }
 
     drums::DrumOps ops{state.drums, state.Engine, link, listener};
-    app::SaveOffer save{state.drums, state.live.parts, dialogs};
+    testsupport::TestWriter writer;
+    app::SaveOffer save{state.drums, state.live.parts, dialogs, writer};
     JournalPages pages{state, ops, save};
     testsupport::TestDisk disk;
     app::ArrangementFlow flow{state, link, dialogs, devices, ops, save, pages, disk};

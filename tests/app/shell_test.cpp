@@ -63,7 +63,8 @@ class Shell : public testsupport::ProgramFixture {
   protected:
     testsupport::PanicAfterStop panicking{listener, link, state.Engine};
     drums::DrumOps ops{state.drums, state.Engine, link, panicking};
-    app::SaveOffer save{state.drums, state.live.parts, dialogs};
+    testsupport::TestWriter writer;
+    app::SaveOffer save{state.drums, state.live.parts, dialogs, writer};
     app::Shell shell{state, link, devices, ops, save, dialogs};
 
     Strings exitJournal(bool import = false) {
@@ -389,7 +390,7 @@ TEST_F(Shell, ExitOffersToSaveOnlyAModifiedArrangementWithData) {
         state.drums.Modified = c.modified ? 1 : 0;
         state.drums.DrumPattern[17][9] = c.data ? 100 : 0;
         int saved = 0;
-        save.SaveArrangement = [&] {
+        writer.save = [&] {
             ++saved;
             return c.saves;
         };
@@ -417,7 +418,7 @@ TEST_F(Shell, ExitStopsWhenTheArrangementToBeSavedWasNotSaved) {
     state.drums.Modified = 1;
     state.drums.DrumPattern[17][9] = 100;
     int saved = 0;
-    save.SaveArrangement = [&] {
+    writer.save = [&] {
         ++saved;
         return false;  // the writer failed, or its dialog was cancelled
     };

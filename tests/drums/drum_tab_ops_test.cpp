@@ -70,7 +70,8 @@ class DrumTabOps : public testsupport::ProgramFixture {
     testsupport::PanicAfterStop panicking{listener, link, state.Engine};
     drums::DrumOps drumOps{state.drums, state.Engine, link, panicking};
     drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, drumOps, panicking};
-    app::SaveOffer save{state.drums, state.live.parts, dialogs};
+    testsupport::TestWriter writer;
+    app::SaveOffer save{state.drums, state.live.parts, dialogs, writer};
     TabHost host{state, transport, save, link};
     drums::DrumTabOps ops{state.drums, drumOps, transport, host};
     HWND window = reinterpret_cast<HWND>(0x4242);
@@ -104,7 +105,7 @@ TEST_F(DrumTabOps, NewStopsAsksClearsAndRepaintsInItsOrder) {
 
 TEST_F(DrumTabOps, NewKeepsEverythingWhenTheOfferedSaveFails) {
     playSomething();
-    save.SaveArrangement = [] { return false; };
+    writer.save = [] { return false; };
     dialogs.scriptAnswer(platform::BoxAnswer::Yes);
     EXPECT_FALSE(ops.NewDrums());
     EXPECT_EQ(host.steps, (Strings{"offer, stopped after in: start 0"})) << "stopped, then nothing more";

@@ -10,6 +10,7 @@
 #include "app/pages/page_navigator.h"
 #include "app/pages/pages.h"
 #include "app/pages/quintora_form.h"
+#include "app/pages/setup_page_save.h"
 #include "drums/pages/drum_tab.h"
 #include "drums/pages/drums_grid.h"
 #include "import/pages/converting.h"
@@ -32,7 +33,8 @@ class PagesRig : public ProgramFixture {
                           livePages};
     drums::DrumOps ops{state.drums, state.Engine, link, live};
     drums::Transport transport{state.drums, state.transport, state.Engine, link, devices, ops, live};
-    app::SaveOffer save{state.drums, state.live.parts, dialogs};
+    app::SetupPageSave pageSave{pages};
+    app::SaveOffer save{state.drums, state.live.parts, dialogs, pageSave};
     app::PageNavigator navigator{pages};
     platform::testing::LaunchLog launcher;
     app::PageMoves moves{state.shell, ops, transport, devices, navigator};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "common/folders.h"
@@ -12,6 +13,7 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "program/accompaniment_playing.h"
 #include "program/program_state.h"
+#include "program/save_offer.h"
 #include "tests/app/support/test_engine.h"
 
 namespace testsupport {
@@ -47,6 +49,12 @@ class PanicAfterStop final : public drums::PlayingListener {
     drums::PlayingListener& flags_;
     TestEngineLink& link_;
     common::EngineParams& params_;
+};
+
+// The save offer's writer in a test: `save` answers for the file (by default nothing is written).
+struct TestWriter final : app::ArrangementWriter {
+    std::function<bool()> save = [] { return false; };
+    bool SaveArrangement() override { return save(); }
 };
 
 class ProgramFixture : public ::testing::Test {
