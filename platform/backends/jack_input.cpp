@@ -96,4 +96,40 @@ std::unique_ptr<MidiInPort> openJackInput(const std::string& source, MidiInSink*
     return port;
 }
 
+JackMidiInBackend::JackMidiInBackend() = default;
+JackMidiInBackend::~JackMidiInBackend() = default;
+
+bool JackMidiInBackend::sources(std::vector<std::string>& out) {
+    // A server that went away may have come back, or another taken its place.
+    if (!probe_ || probe_->serverGone()) probe_ = jackServerWatch();
+    if (!probe_) return false;
+    out = foreignJackMidiPorts(probe_->get(), false);
+    return true;
+}
+
+std::vector<std::string> JackMidiInBackend::portNames() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    sources(out);
+    return out;
+}
+
+std::unique_ptr<MidiInPort> JackMidiInBackend::open(int device, MidiInSink* sink, MMRESULT& error) {
+    std::vector<std::string> names;
+    bool answers = false;
+    {
+        std::lock_guard lock(mutex_);
+        answers = sources(names);
+    }
+    if (!answers) {
+        error = MMSYSERR_NODRIVER;
+        return nullptr;
+    }
+    if (device < 0 || static_cast<std::size_t>(device) >= names.size()) {
+        error = MMSYSERR_BADDEVICEID;
+        return nullptr;
+    }
+    return openJackInput(names[static_cast<std::size_t>(device)], sink, error);
+}
+
 }  // namespace platform

@@ -12,11 +12,30 @@
 // client unclosed (see jack_client.h).
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/midi_in.h"
 
 namespace platform {
+
+class JackClient;
+
+// The MIDI inputs of a JACK server: every other client's MIDI output port, each opened as above.
+class JackMidiInBackend final : public MidiInBackend {
+  public:
+    JackMidiInBackend();
+    ~JackMidiInBackend() override;
+    std::vector<std::string> portNames() override;
+    std::unique_ptr<MidiInPort> open(int device, MidiInSink* sink, MMRESULT& error) override;
+
+  private:
+    // The sources through our own listing client; false when no server answers. Under mutex_.
+    bool sources(std::vector<std::string>& out);
+    std::mutex mutex_;
+    std::shared_ptr<const JackClient> probe_;  // the listing client, made again after its server went
+};
 
 // A new input connected from the port `source` (its full name); nothing (and error) on failure.
 std::unique_ptr<MidiInPort> openJackInput(const std::string& source, MidiInSink* sink, MMRESULT& error);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/backends/jack_input.h"
 #include "platform/backends/midi_api.h"
 #include "platform/backends/rtmidi_ports.h"
 #include "platform/backends/system_output.h"
@@ -24,6 +25,7 @@ std::unique_ptr<MidiOutBackend> MakeOutput() {
 }
 
 std::unique_ptr<MidiInBackend> MakeInput() {
+    if (ProcessApi() == MidiApi::Jack) return std::make_unique<JackMidiInBackend>();
     return std::make_unique<RtMidiInBackend>(ProcessApi());
 }
 

@@ -45,13 +45,9 @@ class RtMidiInBackend final : public MidiInBackend {
     std::unique_ptr<MidiInPort> open(int device, MidiInSink* sink, MMRESULT& error) override;
 
   private:
-    // On JACK, the sources (other clients' MIDI outputs) through our own client; false when no
-    // server answers. Under mutex_.
-    bool jackSources(std::vector<std::string>& sources);
     MidiApi api_;
     std::mutex mutex_;
-    std::unique_ptr<RtClient<RtMidiIn>> probe_;    // one client for listing, made on first use
-    std::shared_ptr<const JackClient> jackProbe_;  // on JACK, the list is our own client's
+    std::unique_ptr<RtClient<RtMidiIn>> probe_;  // one client for listing, made on first use
 };
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/backends/rtmidi_ports.h"
+#include "platform/backends/jack_input.h"
 #include "platform/midi_in.h"
 #include "tests/support/jack_midi_client.h"
 #include "tests/support/jack_server.h"
@@ -36,7 +36,7 @@ TEST(JackInput, EveryOpenHearsTheKeysAndEveryCloseWhileTheyArriveEndsCleanly) {
     ASSERT_TRUE(server.ready()) << server.failure();
     testsupport::JackMidiClient rig{"keys"};
     ASSERT_TRUE(rig.ok()) << rig.failure();
-    platform::RtMidiInBackend inputs(platform::MidiApi::Jack);
+    platform::JackMidiInBackend inputs;
     int device = -1;
     const auto names = inputs.portNames();
     for (std::size_t i = 0; i < names.size(); ++i)

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "midifile/MidiWrite.h"
+#include "platform/backends/jack_input.h"
 #include "platform/backends/rtmidi_ports.h"
 #include "platform/backends/system_output.h"
 #include "platform/midi_out.h"
@@ -153,7 +154,7 @@ TEST_F(JackOutput, EveryClientOfOursHasANameNoOtherProcessUses) {
     {
         platform::MidiOutRegistry outs(
             std::make_unique<platform::SystemMidiOutBackend>(platform::MidiApi::Jack));
-        platform::RtMidiInBackend ins(platform::MidiApi::Jack);
+        platform::JackMidiInBackend ins;
         int outDevice = -1, inDevice = -1;
         for (int i = 0; i < static_cast<int>(outs.numDevs()); ++i) {
             std::string name;

@@ -19,7 +19,7 @@
 
 #include "platform/backends/builtin_synth.h"
 #include "platform/backends/jack_client.h"
-#include "platform/backends/rtmidi_ports.h"
+#include "platform/backends/jack_input.h"
 #include "platform/backends/system_output.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/jack_midi_client.h"
@@ -88,7 +88,7 @@ class ServerReturn : public ::testing::Test {
     testsupport::JackMidiClient rig{"rig"};
     std::optional<testsupport::JackMidiClient> again;
     platform::SystemMidiOutBackend outputs{platform::MidiApi::Jack};
-    platform::RtMidiInBackend inputs{platform::MidiApi::Jack};
+    platform::JackMidiInBackend inputs;
 };
 
 TEST_F(ServerReturn, PortsOfAServerThatWentFailAndTheOneThatCameBackIsListedAndOpened) {

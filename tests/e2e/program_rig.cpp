@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "midifile/MidiWrite.h"
-#include "platform/backends/rtmidi_ports.h"
+#include "platform/backends/jack_input.h"
 #include "platform/backends/system_output.h"
 
 namespace e2e {
@@ -101,7 +101,7 @@ void ProgramOnJack::SetUp() {
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     for (;;) {
         platform::SystemMidiOutBackend outputs(platform::MidiApi::Jack);
-        platform::RtMidiInBackend inputs(platform::MidiApi::Jack);
+        platform::JackMidiInBackend inputs;
         outDevice = indexOf(outputs.portNames(), rig.inputPortName());
         inDevice = indexOf(inputs.portNames(), rig.outputPortName());
         if ((outDevice >= 0 && inDevice >= 0) || std::chrono::steady_clock::now() >= deadline) break;

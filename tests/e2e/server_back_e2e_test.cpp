@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backends/rtmidi_ports.h"
+#include "platform/backends/jack_input.h"
 #include "platform/backends/system_output.h"
 #include "tests/e2e/program_rig.h"
 
@@ -120,7 +120,7 @@ TEST_F(ServerBack, AfterTheServerWentWhileNothingPlayedThePortsChosenAgainPlayOn
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while ((outDevice < 0 || inDevice < 0) && std::chrono::steady_clock::now() < deadline) {
         platform::SystemMidiOutBackend outputs(platform::MidiApi::Jack);
-        platform::RtMidiInBackend inputs(platform::MidiApi::Jack);
+        platform::JackMidiInBackend inputs;
         outDevice = e2e::indexOf(outputs.portNames(), again->inputPortName());
         inDevice = e2e::indexOf(inputs.portNames(), again->outputPortName());
         if (outDevice < 0 || inDevice < 0) std::this_thread::sleep_for(100ms);
