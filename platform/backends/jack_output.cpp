@@ -131,9 +131,11 @@ class JackOutPort final : public MidiOutPort {
     }
 
   private:
-    // Waits until the callback has handed on the whole queue and one period more has run, so
-    // that the receiver has read the last period's buffer. MIDIERR_STILLPLAYING when the server
-    // stalled first: what was still queued is lost.
+    // Waits until the callback has handed on the whole queue and finished the period that took
+    // its last record, after which no period reads the queue. Nothing more: the receivers read
+    // that period's buffer within the same period, and a client deactivated leaves the graph only
+    // at the next one. MIDIERR_STILLPLAYING when the server stalled first: what was still queued
+    // is lost.
     MMRESULT drain() {
         if (!active_ || gone()) return MMSYSERR_NOERROR;
         Progress progress(cycles_);
@@ -143,9 +145,9 @@ class JackOutPort final : public MidiOutPort {
             std::this_thread::sleep_for(kPoll);
         }
         // The callback that took the last record may still be running: its period ends at the
-        // next count, and one more period follows.
+        // next count.
         const std::uint64_t seen = cycles_.load();
-        while (!gone() && cycles_.load() < seen + 2) {
+        while (!gone() && cycles_.load() < seen + 1) {
             if (progress.stalled()) return MIDIERR_STILLPLAYING;
             std::this_thread::sleep_for(kPoll);
         }

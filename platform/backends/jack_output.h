@@ -5,8 +5,8 @@
 // is what makes the queue and the connection observable:
 //  - opening returns once the connection stands in the server's graph, so the first messages
 //    are not handed to a port that leads nowhere yet;
-//  - closing first lets the callback hand on everything queued, and one period more so that
-//    the receiver has read it, before the client goes;
+//  - closing first lets the callback hand on everything queued, within the periods the
+//    receivers read it in, before the client goes;
 //  - both wait for as long as the server goes on running periods, however slowly, and give up
 //    on a server that ran none for kStallLimit (an open also when its connection has not stood
 //    within kStallLimit; a close always ends, as every period hands on part of the queue);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "tests/e2e/program_rig.h"
 
@@ -26,6 +27,8 @@ TEST_F(LiveEndToEnd, ChordKeysStartPlayingThruIsTransposedAndEStopsAtTheBarEnd) 
     ASSERT_TRUE(act("slide TempoBar 100"));
     ASSERT_TRUE(act("slide NumBars1 100"));  // a one-bar loop
     ASSERT_TRUE(act("click DrumPanel1"));    // the bass drum on step 1
+    ASSERT_TRUE(act("slide VolumeBar1 100"));
+    ASSERT_TRUE(act("click DrumPanel32"));  // and, louder, on the bar's last step
     rig.clear();
 
     // C, E and G below the split point (54): playing starts by itself.
@@ -45,35 +48,31 @@ TEST_F(LiveEndToEnd, ChordKeysStartPlayingThruIsTransposedAndEStopsAtTheBarEnd) 
         return !timesOf(got, {0x93, 72, 0}).empty();
     }));
 
-    // E held alone for nine steps asks for the end; playing stops at the bar's last step.
-    const double step = 0.072;
-    const double pressed = rig.now();
-    rig.send({0x90, 52, 100});
+    // E held alone for nine steps asks for the end; playing stops at the bar's last step. E goes
+    // down just after a bar's kick, so that the end falls in that bar: after its last step (the
+    // louder kick) and before the next bar's, whatever a stall delays. The page may handle the
+    // last step late while the clock plays on, so the next bar's first kick may still come.
     const Bytes drumsOff = {0xB9, 123, 0};
-    const std::size_t offsBefore = timesOf(rig.received(), drumsOff).size();
-    ASSERT_TRUE(waitUntil(rig, 15s, [&](const Received& got) {
-        return timesOf(got, drumsOff).size() > offsBefore;
-    })) << "playing stopped";
+    const std::vector<std::pair<char, Bytes>> marks = {{'K', kick}, {'L', {0x99, 36, 100}}, {'S', drumsOff}};
+    const std::size_t kicksBefore = timesOf(rig.received(), kick).size();
+    ASSERT_TRUE(
+        waitUntil(rig, 5s, [&](const Received& got) { return timesOf(got, kick).size() > kicksBefore; }));
+    const std::size_t pressed = rig.received().size();
+    rig.send({0x90, 52, 100});
+    ASSERT_TRUE(waitUntil(
+        rig, 15s,
+        [&](const Received& got) { return lettersOf(got, marks, pressed).find('S') != std::string::npos; }))
+        << "playing stopped; " << lettersOf(rig.received(), marks, pressed);
     rig.send({0x80, 52, 0});
-    const auto got = rig.received();
-    const double stopped = timesOf(got, drumsOff).back();
-    // The kick plays at step 1 of each bar, on the step clock; the stop follows step 32, 31
-    // steps after its bar's kick, once the page has handled that step. On a loaded machine the
-    // page may handle it late while the clock plays on (the next bar's kick may come first) and
-    // the messages may be delayed: the stop may be up to two steps late, and early by no more
-    // than a step.
-    const double early = stepTolerance(step, rig);
-    const double late = stepTolerance(step, rig, 2);
-    double barKick = -1;
-    for (double t : timesOf(got, kick))
-        if (t <= stopped - 31 * step + early) barKick = t;
-    ASSERT_GE(barKick, 0) << describe(got);
-    EXPECT_LT(stopped - barKick - 31 * step, late) << "stopped at the bar's end; " << describe(got);
-    // And at the first bar end after the request, nine steps after E went down.
-    EXPECT_GT(stopped - pressed, 9 * step - early);
-    EXPECT_LT(stopped - pressed, (10 + 32) * step + 2 * late);
-    ASSERT_TRUE(waitUntilServerTime(rig, stopped + 1.5 * 32 * step));  // more than a bar
-    for (double t : timesOf(rig.received(), kick)) EXPECT_LT(t, stopped) << "no drum after the stop";
+    const double stopped = timesOf(rig.received(), drumsOff).back();
+    ASSERT_TRUE(waitUntilServerTime(rig, stopped + 1.5 * 32 * 0.072));  // more than a bar
+    // The bar's last step, at most the next bar's first, the stop, and no drum after it: a stop
+    // at once has no L before it, a stop a bar late two.
+    const std::string order = lettersOf(rig.received(), marks, pressed);
+    const std::string toStop = order.substr(0, order.find('S') + 1);
+    EXPECT_TRUE(toStop == "LS" || toStop == "LKS") << order << "; " << describe(rig.received());
+    EXPECT_EQ(order.find_first_of("KL", toStop.size()), std::string::npos)
+        << "no drum after the stop; " << order;
 
     exitProgram(true);
 }

@@ -10,7 +10,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <set>
+#include <regex>
+#include <string>
 
 #include "program/arrangement_file.h"
 #include "tests/e2e/program_rig.h"
@@ -30,6 +31,8 @@ TEST_F(ArrangementEndToEnd, SavedDrumsPlayAtTheirStepsAfterNewAndOpen) {
     ASSERT_TRUE(act("slide NumBars1 100"));  // a one-bar loop
     ASSERT_TRUE(act("click DrumPanel1"));    // the bass drum on steps 1 and 9
     ASSERT_TRUE(act("click DrumPanel9"));
+    ASSERT_TRUE(act("slide VolumeBar1 100"));
+    ASSERT_TRUE(act("click DrumPanel32"));  // and, louder, on the bar's last step: the bar's mark
     const fs::path song = home.path / "TarnFile" / "drums.QTR";
     ASSERT_TRUE(clickWithFile("SaveBtn", song));
     {
@@ -48,24 +51,24 @@ TEST_F(ArrangementEndToEnd, SavedDrumsPlayAtTheirStepsAfterNewAndOpen) {
     ASSERT_TRUE(act("click DrumStartButton"));
 
     const Bytes kick = {0x99, 36, 96};
+    const std::vector<std::pair<char, Bytes>> hits = {{'K', kick}, {'M', {0x99, 36, 100}}};
     ASSERT_TRUE(waitUntil(rig, 30s, [&](const Received& got) { return timesOf(got, kick).size() >= 6; }))
         << "the drums arrived " << timesOf(rig.received(), kick).size() << " times; "
         << describe(rig.received(), 12);
-    // Only steps 1 and 9 of the file's 32-step loop at its tempo (72 ms a step) play: 8 steps
-    // apart, then 24. A loaded machine may restart a late clock and delay a message, so whole
-    // loops between two kicks and three and a half steps either side are allowed: short of the
-    // half-way to a wrong step (16) or a lost cell (whole loops only), eight steps away.
-    const double step = 0.072, tolerance = stepTolerance(step, rig, 3) + step / 2;
-    const auto t = timesOf(rig.received(), kick);
-    std::set<long> gaps;
-    for (std::size_t i = 1; i < t.size(); ++i) {
-        const double gap = t[i] - t[i - 1];
-        const bool near8 = gapOfSteps(gap, 8, step, 32, tolerance);
-        const bool near24 = gapOfSteps(gap, 24, step, 32, tolerance);
-        EXPECT_TRUE(near8 || near24) << "gap " << i << ": " << gap / step << " steps";
-        if (near8 || near24) gaps.insert(near8 ? 8 : 24);
-    }
-    EXPECT_EQ(gaps, (std::set<long>{8, 24})) << "kicks on both steps";
+    // The file's cells in its one-bar loop: kicks on steps 1 and 9, the mark on step 32, told by
+    // the order a stall cannot change (a lost cell leaves one kick a bar).
+    const auto got = rig.received();
+    const std::string order = lettersOf(got, hits);
+    EXPECT_TRUE(std::regex_match(order, std::regex("(KKM)+(KK?)?"))) << order;
+    // At the file's tempo, 72 ms a step (not the 28 ms set before the open): 8 steps from one
+    // kick to the next, give or take three; and its loop of one bar (not the eight set before
+    // the open): one step from the mark to the next kick, not 225.
+    const double step = 0.072;
+    const auto times = timesOfLetters(got, hits);
+    const double kickToKick = medianGap(order, times, 'K', 'K');
+    EXPECT_GT(kickToKick, 5 * step) << order;
+    EXPECT_LT(kickToKick, 11 * step) << order;
+    EXPECT_LT(medianGap(order, times, 'M', 'K'), 16 * step) << order;
     ASSERT_TRUE(act("click DrumStopButton"));
     exitProgram();  // nothing changed since the open: no question
 }
@@ -77,6 +80,7 @@ TEST_F(ArrangementEndToEnd, PartsFromAFilePlayAfterAChordForTheirFullDuration) {
         s->drums.DrumPattern[1][9] = 96;
         s->Engine.Tempo = 250;
         auto& parts = s->live.parts;
+        s->drums.DrumPattern[5][15] = 70;        // the hat on step 5, 112 ms after the kick
         parts.PartSteps[0][1] = {60, 100, 300};  // piano: middle C for 300 ms on step 1
         parts.PartSteps[3][17] = {36, 90, 150};  // bass on step 17
         parts.PartPrograms = {0, 1, 49, 62, 34};
@@ -95,6 +99,8 @@ TEST_F(ArrangementEndToEnd, PartsFromAFilePlayAfterAChordForTheirFullDuration) {
 
     // C, E and G below the split point: playing starts by itself with the C chord.
     press({48, 52, 43});
+    const Bytes kick = {0x99, 36, 96};
+    const Bytes hat = {0x99, 42, 70};
     const Bytes piano = {0x90, 60, 100};
     const Bytes pianoOff = {0x90, 60, 0};
     const Bytes bass = {0x94, 36, 90};
@@ -102,19 +108,28 @@ TEST_F(ArrangementEndToEnd, PartsFromAFilePlayAfterAChordForTheirFullDuration) {
         rig, 10s,
         [&](const Received& got) { return timesOf(got, piano).size() >= 2 && !timesOf(got, bass).empty(); }))
         << "the parts played; " << describe(rig.received(), 12);
-    const auto got = rig.received();
-    const double on = timesOf(got, piano).front();
-    double off = 0;
-    for (double t : timesOf(got, pianoOff))
-        if (t > on) {
-            off = t;
-            break;
-        }
-    // The note's timer may fire late on a loaded machine and its messages be delayed; it is
-    // never early by more than a step.
-    EXPECT_GT(off - on, 0.300 - stepTolerance(0.028, rig))
-        << "the piano's note lasts its 300 ms, not the 44 of the low byte";
-    EXPECT_LT(off - on, 0.300 + stepTolerance(0.028, rig, 8));
+    const Received got = rig.received();
+    // The note's own timer ends it: the piano's program, then the note-off, after the hat of
+    // its bar's step 5 (a duration cut to its low byte, 44 ms, ends it before) and before the
+    // kick of the next bar (a lost timer leaves it to the next note). Told by the order the
+    // messages arrive in: a stalled server may hold back the note-on alone, by more than 240 ms,
+    // while the note's timer keeps its time; no timing of the note survives that.
+    const auto at = [&](const Bytes& message, std::size_t from) {
+        for (std::size_t i = from; i < got.size(); ++i)
+            if (got[i].bytes == message) return i;
+        return got.size();
+    };
+    const std::size_t on = at(piano, 0);
+    std::size_t barKick = 0;  // the kick of the note's bar, which the clock sends before the note
+    for (std::size_t i = 0; i < on; ++i)
+        if (got[i].bytes == kick) barKick = i;
+    const std::size_t hatOfBar = at(hat, barKick);
+    const std::size_t off = at(pianoOff, on);
+    const std::size_t nextKick = at(kick, on);
+    ASSERT_LT(off, got.size()) << describe(got);
+    EXPECT_LT(hatOfBar, off) << "the piano's note lasts its 300 ms, past step 5; " << describe(got);
+    EXPECT_LT(off, nextKick) << "the note's timer ended it, within the bar; " << describe(got);
+    EXPECT_LT(at({0xC0, 0}, on), off) << "the timer sends the program before the release; " << describe(got);
     release({48, 52, 43});
     ASSERT_TRUE(act("click DrumStopButton"));
     exitProgram();

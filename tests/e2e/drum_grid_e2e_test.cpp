@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <set>
+#include <regex>
+#include <string>
 
 #include "tests/e2e/program_rig.h"
 
@@ -21,7 +21,10 @@ TEST_F(DrumGridEndToEnd, HitsToggledOnTheGridPlayAtTheirSteps) {
     ASSERT_TRUE(act("slide TempoBar 120"));  // 60 ms a step
     ASSERT_TRUE(act("slide NumBars1 100"));  // a one-bar loop
     ASSERT_TRUE(act("click DrumPanel1"));    // the bass drum on step 1, on the drum tab
-    ASSERT_TRUE(act("click DRUMGRID"));      // its row is the grid's first
+    ASSERT_TRUE(act("slide VolumeBar1 100"));
+    ASSERT_TRUE(act("click DrumPanel32"));  // and, louder, on the bar's last step: the bar's mark
+    ASSERT_TRUE(act("slide VolumeBar1 96"));
+    ASSERT_TRUE(act("click DRUMGRID"));  // its row is the grid's first
     // The grid's cells now stand in front of the drum tab's of the same names.
     ASSERT_TRUE(act("click DrumPanel1"));  // step 1 cleared
     ASSERT_TRUE(act("click DrumPanel9"));
@@ -31,24 +34,22 @@ TEST_F(DrumGridEndToEnd, HitsToggledOnTheGridPlayAtTheirSteps) {
     ASSERT_TRUE(act("click DrumStartButton"));
 
     const Bytes kick = {0x99, 36, 96};
+    const std::vector<std::pair<char, Bytes>> hits = {{'K', kick}, {'M', {0x99, 36, 100}}};
     ASSERT_TRUE(waitUntil(rig, 15s, [&](const Received& got) { return timesOf(got, kick).size() >= 6; }))
         << "the drums arrived " << timesOf(rig.received(), kick).size() << " times; "
         << describe(rig.received(), 12);
-    // Steps 9 and 17 of a 32-step loop: gaps of 8 and 24 steps. Had step 1 stayed, a gap of 16
-    // would show; had the grid not reached the engine, only whole loops. A loaded machine may
-    // restart a late clock and delay a message by a hundred milliseconds or more, so whole
-    // loops and three and a half steps either side are allowed, short of the half-way to 16.
-    const double step = 0.060, tolerance = stepTolerance(step, rig, 3) + step / 2;
-    const auto t = timesOf(rig.received(), kick);
-    std::set<long> gaps;
-    for (std::size_t i = 1; i < t.size(); ++i) {
-        const double gap = t[i] - t[i - 1];
-        const bool near8 = gapOfSteps(gap, 8, step, 32, tolerance);
-        const bool near24 = gapOfSteps(gap, 24, step, 32, tolerance);
-        EXPECT_TRUE(near8 || near24) << "gap " << i << ": " << gap / step << " steps";
-        if (near8 || near24) gaps.insert(near8 ? 8 : 24);
-    }
-    EXPECT_EQ(gaps, (std::set<long>{8, 24}));
+    // Steps 9 and 17 of a 32-step loop, then the bar's mark on step 32: two kicks a bar. Had
+    // step 1 stayed, three would show; had the grid not reached the engine, one. Told by the
+    // order, which a stall cannot change.
+    const auto got = rig.received();
+    const std::string order = lettersOf(got, hits);
+    EXPECT_TRUE(std::regex_match(order, std::regex("(KKM)+(KK?)?"))) << order;
+    // At their steps: 8 steps of 60 ms from one kick to the next, give or take three, which a
+    // stall can lengthen in one bar or two but not in most.
+    const double step = 0.060;
+    const double kickToKick = medianGap(order, timesOfLetters(got, hits), 'K', 'K');
+    EXPECT_GT(kickToKick, 5 * step) << order;
+    EXPECT_LT(kickToKick, 11 * step) << order;
     ASSERT_TRUE(act("click DrumStopButton"));
     exitProgram(true);  // the grid's edits left the arrangement modified
 }

@@ -5,12 +5,14 @@
 // A test never sleeps and then asserts: it waits for the condition itself with a generous
 // deadline (the machine may be loaded), then asserts what must hold.
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/jack_midi_client.h"
 
@@ -60,10 +62,41 @@ inline double stepTolerance(double stepSeconds, const testsupport::JackMidiClien
     return (steps < 1 ? 1 : steps) * stepSeconds + 2 * client.periodSeconds();
 }
 
-// Whether `gap` seconds between two hits of a looping pattern is `steps` steps of `stepSeconds`,
-// give or take whole loops of `loopSteps` steps, within `tolerance`.
-inline bool gapOfSteps(double gap, int steps, double stepSeconds, int loopSteps, double tolerance) {
-    return std::fabs(std::remainder(gap - steps * stepSeconds, loopSteps * stepSeconds)) <= tolerance;
+// The messages of `letters` that arrived from index `from` on, one letter each in the order they
+// arrived: what a stall cannot change. An order check reads as a pattern ("KMKM") and a failure
+// shows what came.
+inline std::string lettersOf(const std::vector<testsupport::ReceivedMidi>& got,
+                             const std::vector<std::pair<char, std::vector<std::uint8_t>>>& letters,
+                             std::size_t from = 0) {
+    std::string out;
+    for (std::size_t i = from; i < got.size(); ++i)
+        for (const auto& [letter, message] : letters)
+            if (got[i].bytes == message) out += letter;
+    return out;
+}
+
+// The times of arrival of the messages of `letters` that arrived from index `from` on, in the
+// order of lettersOf.
+inline std::vector<double> timesOfLetters(
+    const std::vector<testsupport::ReceivedMidi>& got,
+    const std::vector<std::pair<char, std::vector<std::uint8_t>>>& letters, std::size_t from = 0) {
+    std::vector<double> out;
+    for (std::size_t i = from; i < got.size(); ++i)
+        for (const auto& [letter, message] : letters)
+            if (got[i].bytes == message) out.push_back(got[i].seconds);
+    return out;
+}
+
+// The median of the times from a `first` letter to a `second` letter right after it, in the order
+// of lettersOf with its times; 0 when no such pair arrived. A stall lengthens or shortens one gap
+// or two, not most of them.
+inline double medianGap(const std::string& order, const std::vector<double>& times, char first, char second) {
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < order.size() && i < times.size(); ++i)
+        if (order[i - 1] == first && order[i] == second) gaps.push_back(times[i] - times[i - 1]);
+    if (gaps.empty()) return 0;
+    std::sort(gaps.begin(), gaps.end());
+    return gaps[gaps.size() / 2];
 }
 
 }  // namespace e2e

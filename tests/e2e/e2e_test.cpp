@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 
 #include "platform/backends/system_output.h"
@@ -63,25 +65,37 @@ TEST(EndToEnd, ADrumCellPlaysOnChannelTenAndExitSilencesEverything) {
     ASSERT_TRUE(act("slide TempoBar 250"));  // 7200 / 250 = 28 ms a step
     ASSERT_TRUE(act("slide NumBars1 100"));  // a loop of one bar, 32 steps
     ASSERT_TRUE(act("click DrumPanel1"));    // the bass drum (tab 9, key 36) on step 1, velocity 96
+    // The bar's last step and the next bar's first told apart by their velocities: the first
+    // plays in every bar, the second never in a loop of one bar.
+    ASSERT_TRUE(act("slide VolumeBar1 100"));
+    ASSERT_TRUE(act("click DrumPanel32"));
+    ASSERT_TRUE(act("slide VolumeBar1 110"));
+    ASSERT_TRUE(act("click DrumPanel33"));
     recorder.clear();
     ASSERT_TRUE(act("click DrumStartButton"));
 
-    const Bytes kick = {0x99, 36, 96};
+    const std::vector<std::pair<char, Bytes>> hits = {
+        {'K', {0x99, 36, 96}}, {'L', {0x99, 36, 100}}, {'N', {0x99, 36, 110}}};
     auto kicks = [&](const std::vector<testsupport::ReceivedMidi>& got) {
-        std::vector<double> t;
-        for (auto& m : got)
-            if (m.bytes == kick) t.push_back(m.seconds);
-        return t;
+        const std::string order = e2e::lettersOf(got, hits);
+        return std::count(order.begin(), order.end(), 'K');
     };
-    ASSERT_TRUE(waitUntil(recorder, 10s, [&](const auto& got) { return kicks(got).size() >= 4; }))
-        << "the drum arrived " << kicks(recorder.received()).size() << " times";
-    const auto times = kicks(recorder.received());
-    // The step clock plays the hits itself: a bar of 32 steps apart, to within the delivery's
-    // delay on a loaded machine (six steps; a wrong tempo or a hit on every step is far off).
-    for (std::size_t i = 1; i < times.size(); ++i)
-        EXPECT_NEAR(times[i] - times[i - 1], 32 * 0.028, e2e::stepTolerance(0.028, recorder, 6))
-            << "one bar of 32 steps between hits";
-    for (auto& m : recorder.received()) {
+    ASSERT_TRUE(waitUntil(recorder, 10s, [&](const auto& got) { return kicks(got) >= 4; }))
+        << "the drum arrived " << kicks(recorder.received()) << " times";
+    const auto played = recorder.received();
+    // The step clock plays the hits itself, step 1 and step 32 of each bar in turn, never step 33:
+    // a hit on every step or a wrong loop end breaks the pattern, whatever a stall delays.
+    const std::string order = e2e::lettersOf(played, hits);
+    EXPECT_TRUE(std::regex_match(order, std::regex("(KL)+K?"))) << order;
+    // 31 steps of 28 ms from step 1 to step 32 (0.868 s): a stall lengthens it, a delayed first
+    // hit shortens it by its delay; half or twice that is a wrong tempo.
+    const auto times = e2e::timesOfLetters(played, hits);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        if (order[i - 1] == 'K' && order[i] == 'L') {
+            EXPECT_GT(times[i] - times[i - 1], 16 * 0.028) << "hit " << i;
+            EXPECT_LT(times[i] - times[i - 1], 62 * 0.028) << "hit " << i;
+        }
+    for (auto& m : played) {
         if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) {
             EXPECT_EQ(m.bytes[0], 0x99) << "only the drum channel plays";
         }

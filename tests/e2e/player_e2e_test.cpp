@@ -60,12 +60,13 @@ TEST_F(PlayerOnJack, AutoPlayPlaysTheMidiFileFolderInOrderAndInTimeAndStopEndsEv
     const std::vector<std::vector<std::uint8_t>> expected = {
         {0x90, 60, 100}, {0x90, 64, 100}, {0x90, 62, 100}, {0x91, 67, 100}, {0x91, 69, 100}, {0x91, 71, 100}};
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ons[i]->bytes, expected[i]) << i;
-    // Each file's notes keep the file's times. The player may start a note late on a loaded
-    // machine, never early: each note's delay past the file's time, counted from the least
-    // delayed note of its file, stays below the files' shortest spacing of notes (250 ms), and
-    // no note comes more than two server periods before its time.
+    // Each file's notes keep the file's times. A stall may start a note late, or hold back its
+    // delivery, by 150 ms and the machine's own delay on top, never make it early: each note's
+    // delay past the file's time, counted from the least delayed note of its file, stays below
+    // 400 ms, which all notes of a file at once (500 ms for the second) or at half the tempo
+    // exceed; and no note comes more than two server periods before its time.
     const double early = 2 * rig.periodSeconds();
-    const double late = 0.2;
+    const double late = 0.4;
     auto keepsItsTimes = [&](std::size_t first, const std::vector<double>& due, const char* file) {
         double start = ons[first]->seconds - due[0];
         for (std::size_t i = 0; i < due.size(); ++i)

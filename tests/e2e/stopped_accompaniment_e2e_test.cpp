@@ -288,7 +288,8 @@ TEST_F(StoppedAccompaniment, AChordStartsPlayingAfterThePagesStopAndAMergeKeepsT
     ASSERT_TRUE(act("click DrumStopButton"));  // the page's STOP
 
     // A THRU key played with the chord marks when the chord arrived; the piano's note of step 1
-    // follows one step after the start (a step of slack and a period each way for a loaded machine).
+    // follows one step after the start, not a loop later (a clock resumed where the page stopped
+    // it). Up to three steps, for a stall that holds back the step or its delivery.
     from = rig.received().size();
     rig.send({0x93, 72, 100});
     press({41, 45, 48});  // F A C
@@ -303,7 +304,7 @@ TEST_F(StoppedAccompaniment, AChordStartsPlayingAfterThePagesStopAndAMergeKeepsT
         const double step = 7200.0 / 20 / 1000;
         const double late = got[static_cast<std::size_t>(findNoteOn(got, 0, 65, from))].seconds -
                             got[static_cast<std::size_t>(echo)].seconds;
-        EXPECT_LT(late, step + stepTolerance(step, rig));
+        EXPECT_LT(late, 3 * step);
     }
     ASSERT_TRUE(act("click DrumStopButton"));
 

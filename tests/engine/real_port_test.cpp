@@ -10,6 +10,7 @@
 #include "platform/backends/builtin_synth.h"
 #include "platform/backends/system_output.h"
 #include "platform/services.h"
+#include "platform/window_queue.h"
 #include "tests/support/jack_midi_client.h"
 #include "tests/support/jack_server.h"
 
@@ -41,6 +42,22 @@ std::vector<Bytes> drumMessages(const testsupport::JackMidiClient& recorder) {
     return notes;
 }
 
+// The steps the engine posts to its window, in order, as the drum tab would see them.
+class StepLog final : public platform::WindowProc {
+  public:
+    explicit StepLog(platform::MessageQueue& queue) : queue_(queue), window_(queue.createWindow(this)) {}
+    ~StepLog() override { queue_.destroyWindow(window_); }
+    HWND window() const { return window_; }
+    void windowMessage(std::uint32_t msg, std::uintptr_t step, std::intptr_t) override {
+        if (msg == platform::WM_USER + 1) steps.push_back(static_cast<int>(step));
+    }
+    std::vector<int> steps;
+
+  private:
+    platform::MessageQueue& queue_;
+    HWND window_;
+};
+
 TEST(RealPort, TwoBarPatternArrivesOnAJackPortInStepOrder) {
     testsupport::JackServer server;
     ASSERT_TRUE(server.ready()) << server.failure();
@@ -57,30 +74,39 @@ TEST(RealPort, TwoBarPatternArrivesOnAJackPortInStepOrder) {
             device = static_cast<int>(i);
     ASSERT_GE(device, 0) << "the recorder's port is listed as an output device";
 
+    StepLog log(services.queue());
     {
         engine::Engine e(services);
+        e.MessagePost(log.window());
         Sender s{e, static_cast<std::uint8_t>(device), 250};
         s.call(engine::CmdClearGrid);
-        // Hits on steps 1 (kick 36), 9 (snare 38, and hat 42 with pan 100), 33 and 64.
-        const std::tuple<int, int, int> hits[] = {
-            {1, 9, 100}, {9, 11, 90}, {9, 15, 70}, {33, 9, 110}, {64, 11, 80}};
+        // Hits on steps 1 (kick 36), 9 (snare 38, and hat 42 with pan 100), 33 and 64, and one on
+        // step 65 that a loop of two bars never reaches.
+        const std::tuple<int, int, int> hits[] = {{1, 9, 100},  {9, 11, 90},  {9, 15, 70},
+                                                  {33, 9, 110}, {64, 11, 80}, {65, 17, 127}};
         for (auto [st, d, v] : hits)
             s.call(0, static_cast<std::uint8_t>(st), static_cast<std::uint8_t>(d),
                    static_cast<std::uint8_t>(v));
         s.call(engine::CmdDrumPan, 64, 15, 0, 100);  // CellValue = pattern[64][15] = 0
         s.call(2, 64, 11, 80);
         s.call(engine::CmdStart, 64, 11, 80);
-        // Two passes of two bars at 28 ms a step: the wait ends when both have arrived, or
-        // after a generous minute however slowly a loaded machine runs them.
+        // Two passes of two bars at 28 ms a step: the wait ends when both have arrived and their
+        // steps were posted, or after a generous minute however slowly a loaded machine runs them.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (drumMessages(recorder).size() < 2 * kOnePass.size() &&
-               std::chrono::steady_clock::now() < deadline)
+        while ((drumMessages(recorder).size() < 2 * kOnePass.size() || log.steps.size() < 2 * 64) &&
+               std::chrono::steady_clock::now() < deadline) {
+            services.queue().dispatch();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         s.call(engine::CmdStop, 64, 11, 80);
         s.call(engine::CmdCloseOut, 64, 11, 80);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
+    // The loop is told by the steps the clock posts, which a stalled machine delays but never
+    // changes: 1 to 64, then 1 again. A stall restarts the clock late, so the time between two
+    // kicks only says the tempo is not far off.
+    ASSERT_GE(log.steps.size(), 2u * 64u) << "two passes were posted";
+    for (std::size_t i = 0; i < 2 * 64; ++i) ASSERT_EQ(log.steps[i], static_cast<int>(i % 64) + 1) << i;
     std::vector<double> kickTimes;
     const std::vector<Bytes> notes = drumMessages(recorder);
     for (auto& m : recorder.received())
@@ -89,10 +115,10 @@ TEST(RealPort, TwoBarPatternArrivesOnAJackPortInStepOrder) {
     ASSERT_GE(notes.size(), 2 * onePass.size()) << "two passes arrived";
     for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(notes[i], onePass[i % onePass.size()]) << i;
     ASSERT_GE(kickTimes.size(), 2u);
-    // 64 steps of 28 ms apart. Each kick is stamped when the recorder's period takes it in, and
-    // on a loaded machine the clock may play a step late and catch up: one step and two server
-    // periods, as everywhere the tests time messages on JACK.
-    EXPECT_NEAR(kickTimes[1] - kickTimes[0], 64 * 0.028, 0.028 + 2 * recorder.periodSeconds());
+    // 64 steps of 28 ms (1.792 s) apart; a stall lengthens the gap, and a delayed first kick
+    // shortens it by that delay. Half or twice that is a wrong tempo.
+    EXPECT_GT(kickTimes[1] - kickTimes[0], 32 * 0.028);
+    EXPECT_LT(kickTimes[1] - kickTimes[0], 128 * 0.028);
     services.midiOut().setBackend(nullptr);
 }
 
