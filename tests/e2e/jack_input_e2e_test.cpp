@@ -45,9 +45,9 @@ TEST(JackInput, EveryOpenHearsTheKeysAndEveryCloseWhileTheyArriveEndsCleanly) {
 
     // Keys in every period, each followed by a clock message and active sensing, which the
     // input leaves out.
-    std::atomic<bool> feeding{true};
-    std::thread feeder([&] {
-        while (feeding.load()) {
+    // Stopped and joined however the test ends: a failed assertion returns from here too.
+    std::jthread feeder([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
             rig.send({0x90, 60, 100});
             rig.send({0xF8});
             rig.send({0xFE});
@@ -67,7 +67,7 @@ TEST(JackInput, EveryOpenHearsTheKeysAndEveryCloseWhileTheyArriveEndsCleanly) {
         heard += sink.count.load() > before;
         port.reset();  // while the keys go on arriving
     }
-    feeding.store(false);
+    feeder.request_stop();
     feeder.join();
     EXPECT_EQ(heard, kRounds) << "every open heard the keys";
     EXPECT_EQ(sink.last.load(), 0x643C90u) << "only the key, as one short message";
