@@ -13,10 +13,11 @@
 #            onto one processor while a real-time busy loop holds that processor, then moved back.
 #            Nothing is signalled: every wait in them simply wakes late. Needs the right to run a
 #            real-time thread (root, or CAP_SYS_NICE).
-#   signals  SIGSTOP, then SIGCONT. Harsher than any machine: Linux ends a socket read that has a
-#            time limit with EINTR when its process is stopped and continued, and libjack's
-#            requests to its server (opening, activating, closing a client) then fail; a test that
-#            opens JACK clients may fail under it where no stall of a machine could fail it.
+#   signals  SIGSTOP, then SIGCONT. Harsher than any machine: Linux ends a timed wait with EINTR
+#            when its process is stopped and continued, so the stopped JACK server refuses a client
+#            it was opening, and libjack then takes the refusal for the server's end and frees
+#            every client of the process; a test that opens JACK clients may fail under it where
+#            no stall of a machine could fail it.
 #
 # Exits with the command's status (128 + the signal when a signal ended it). Whatever ends the
 # script (the command's end, Ctrl-C, SIGTERM, SIGHUP), nothing is left stopped or held on one
