@@ -29,8 +29,10 @@ void LivePlaying::Release() {
         if (t.armed != 0) platform::services().timer().killAndWait(t.armed);
         t.armed = 0;
     }
-    if (window_ != nullptr) platform::services().queue().destroyWindow(window_);
-    window_ = nullptr;
+    // The handle stays as it is (the queue never gives it again): an expiry already running on
+    // the timer's thread may still read it, and its post is dropped.
+    if (!released_) platform::services().queue().destroyWindow(window_);
+    released_ = true;
 }
 
 void LivePlaying::windowMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -97,7 +97,8 @@ class LivePlaying final : public platform::WindowProc, public drums::PlayingList
     AccompanimentPlaying flags_;
     live::LiveAccompaniment live_;
     std::array<PartTimer, 4> timers_{};
-    HWND window_ = nullptr;
+    HWND window_ = nullptr;  // set once, at construction
+    bool released_ = false;  // the window is gone
 };
 
 }  // namespace app
