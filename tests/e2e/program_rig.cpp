@@ -115,11 +115,12 @@ void ProgramOnJack::SetUp() {
     cfg.write(bytes, 3);
 }
 
-void ProgramOnJack::startProgram() {
-    program = std::make_unique<ChildProcess>(
-        QUINTORA_DRIVEN, std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "offscreen"},
-                                                            {"QUINTORA_MIDI_API", "jack"},
-                                                            {"QUINTORA_HOME", home.path.string()}});
+void ProgramOnJack::startProgram(const std::map<std::string, std::string>& env) {
+    std::map<std::string, std::string> all = env;
+    all.insert({{"QT_QPA_PLATFORM", "offscreen"},
+                {"QUINTORA_MIDI_API", "jack"},
+                {"QUINTORA_HOME", home.path.string()}});
+    program = std::make_unique<ChildProcess>(QUINTORA_DRIVEN, all);
     ASSERT_TRUE(program->started());
     ASSERT_TRUE(program->waitFor("ready ", 30s)) << program->threadStacks();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,8 @@ class ProgramOnJack : public ::testing::Test {
     // Writes a configuration naming the client's ports as the program's output and input.
     void SetUp() override;
 
-    void startProgram();
+    // Starts the program with the rig's environment, plus `env` (which wins where they meet).
+    void startProgram(const std::map<std::string, std::string>& env = {});
     // One hook action, true when the program reports it done within `timeout`.
     bool act(const std::string& action, std::chrono::seconds timeout = std::chrono::seconds(20));
     // Answers the message box on screen with No.

@@ -90,7 +90,13 @@ class ServerBack : public e2e::ProgramOnJack {
 };
 
 TEST_F(ServerBack, AfterTheServerWentWhileNothingPlayedThePortsChosenAgainPlayOnTheServerThatCameBack) {
-    startProgram();
+    // The built-in synth that takes the gone port's place plays no audio here. Its JACK client
+    // joins the server that came back at once, and with it there, the client this test opens
+    // again on that server (from a process whose clients the killed server had) stalled the
+    // server's whole graph for its 20 s limit in about 1 run of 3 on a machine that stalls: the
+    // server then refuses every new client and this process loses its own. What is checked here
+    // is MIDI into the ports chosen again, which the synth's audio has no part in.
+    startProgram({{"QUINTORA_AUDIO", "none"}});
     // A kick on step 1 of a one-bar loop and a piano C on step 1, at 48 ms a step.
     ASSERT_TRUE(act("click DRUMTAB"));
     ASSERT_TRUE(act("slide TempoBar 150"));
