@@ -9,6 +9,9 @@
 // does, a notice to any client of ours counts for every client opened before it, and so does an
 // open in which libjack freed them (it may do so before some of them were told); a client opened
 // while the notice was on its way counts as lost too (it is dropped unclosed: a leak at worst).
+// A client dropped so may still run periods (its server may have dropped only another client of
+// ours) until libjack's next open frees it: what its periods reach goes through a door the owner
+// shuts first (period_door.h).
 //
 // Clients that libraries make for us (RtMidi's, FluidSynth's) take no notice of their own that we
 // can see. They go with their server as ours do, so a client of ours made on that server before

@@ -3,6 +3,7 @@
 #include "platform/backends/jack_client.h"
 #include "platform/backends/jack_client_name.h"
 #include "platform/backends/jack_output.h"
+#include "platform/backends/period_door.h"
 #include "platform/backends/uncancelled.h"
 
 #include <jack/jack.h>
@@ -26,9 +27,15 @@ class JackInPort final : public MidiInPort {
   public:
     explicit JackInPort(MidiInSink* sink) : sink_(sink) {}
     ~JackInPort() override {
-        // Deactivated before it goes: no period reads the port once this returns.
-        if (client_ && active_ && !client_->serverGone()) jack_deactivate(client_->get());
-        client_.reset();
+        // No period reads the port or hands on a key once this returns: the door is shut, and a
+        // client that is dropped unclosed keeps it (see period_door.h).
+        periods_->door.shut();
+        if (client_) {
+            const bool dropped = client_->serverGone();
+            if (active_ && !dropped) jack_deactivate(client_->get());
+            if (dropped) keepUnclosed(periods_.release());
+            client_.reset();
+        }
     }
     JackInPort(const JackInPort&) = delete;
     JackInPort& operator=(const JackInPort&) = delete;
@@ -45,7 +52,7 @@ class JackInPort final : public MidiInPort {
             error = MMSYSERR_NOMEM;
             return false;
         }
-        jack_set_process_callback(client, &JackInPort::process, this);
+        jack_set_process_callback(client, &JackInPort::process, periods_.get());
         if (jack_activate(client) != 0) {
             error = MMSYSERR_ERROR;
             return false;
@@ -63,9 +70,20 @@ class JackInPort final : public MidiInPort {
     }
 
   private:
+    // What a period reaches the port through.
+    struct Periods {
+        explicit Periods(JackInPort* owner) : owner(owner) {}
+        PeriodDoor door;
+        JackInPort* const owner;
+    };
+
     // On JACK's thread, which libjack may cancel at any instruction.
-    static int process(jack_nframes_t frames, void* self) {
-        return runUncancelled([frames, self] { return static_cast<JackInPort*>(self)->pass(frames); });
+    static int process(jack_nframes_t frames, void* arg) {
+        auto* periods = static_cast<Periods*>(arg);
+        return runUncancelled([frames, periods] {
+            const auto open = periods->door.enter();
+            return open ? periods->owner->pass(frames) : 0;
+        });
     }
     int pass(jack_nframes_t frames) {
         void* buffer = jack_port_get_buffer(port_, frames);
@@ -83,6 +101,7 @@ class JackInPort final : public MidiInPort {
     }
 
     MidiInSink* sink_;
+    std::unique_ptr<Periods> periods_ = std::make_unique<Periods>(this);
     std::unique_ptr<JackClient> client_;
     jack_port_t* port_ = nullptr;
     bool active_ = false;

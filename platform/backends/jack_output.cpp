@@ -2,6 +2,7 @@
 
 #include "platform/backends/jack_client.h"
 #include "platform/backends/jack_client_name.h"
+#include "platform/backends/period_door.h"
 #include "platform/backends/uncancelled.h"
 
 #include <jack/jack.h>
@@ -55,7 +56,8 @@ class JackOutPort final : public MidiOutPort {
             return false;
         }
         jack_ringbuffer_mlock(queue_);
-        jack_set_process_callback(client, &JackOutPort::process, this);
+        periods_->port = port_;
+        jack_set_process_callback(client, &JackOutPort::process, periods_.get());
         if (jack_activate(client) != 0) {
             error = MMSYSERR_ERROR;
             return false;
@@ -175,10 +177,13 @@ class JackOutPort final : public MidiOutPort {
         Clock::time_point at_;
     };
 
-    // A client whose server went away is dropped as it is (see jack_client.h).
+    // A client whose server went away is dropped as it is (see jack_client.h), with its door.
     void shut() {
+        if (periods_) periods_->door.shut();
         if (client_) {
-            if (active_ && !gone()) jack_deactivate(client_->get());
+            const bool dropped = gone();
+            if (active_ && !dropped) jack_deactivate(client_->get());
+            if (dropped) keepUnclosed(periods_.release());
             client_.reset();
         }
         active_ = false;
@@ -188,10 +193,24 @@ class JackOutPort final : public MidiOutPort {
         }
     }
 
+    // What a period reaches the port through.
+    struct Periods {
+        explicit Periods(JackOutPort* owner) : owner(owner) {}
+        PeriodDoor door;
+        JackOutPort* const owner;
+        jack_port_t* port = nullptr;
+    };
+
     // JACK's thread, once a period.
     static int process(jack_nframes_t frames, void* arg) {
-        auto* self = static_cast<JackOutPort*>(arg);
-        return runUncancelled([self, frames] { return self->pass(frames); });
+        auto* periods = static_cast<Periods*>(arg);
+        return runUncancelled([periods, frames] {
+            const auto open = periods->door.enter();
+            if (open) return periods->owner->pass(frames);
+            // The buffer still holds the last period's messages, which must not go out again.
+            jack_midi_clear_buffer(jack_port_get_buffer(periods->port, frames));
+            return 0;
+        });
     }
 
     // As many whole queued messages as the period's buffer takes.
@@ -224,6 +243,7 @@ class JackOutPort final : public MidiOutPort {
 
     bool gone() const { return !client_ || client_->serverGone(); }
 
+    std::unique_ptr<Periods> periods_ = std::make_unique<Periods>(this);
     std::unique_ptr<JackClient> client_;
     jack_port_t* port_ = nullptr;
     jack_ringbuffer_t* queue_ = nullptr;

@@ -34,7 +34,8 @@ JackMidiClient::JackMidiClient(const std::string& name) : name_(name + "-" + std
     jack_client_t* client = client_->get();
     in_ = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     out_ = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    jack_set_process_callback(client, &JackMidiClient::process, this);
+    periods_->out = out_;
+    jack_set_process_callback(client, &JackMidiClient::process, periods_.get());
     if (!in_ || !out_ || jack_activate(client) != 0) {
         failure_ = !in_ || !out_ ? "the ports could not be registered" : "jack_activate failed";
         client_.reset();
@@ -42,7 +43,12 @@ JackMidiClient::JackMidiClient(const std::string& name) : name_(name + "-" + std
 }
 
 JackMidiClient::~JackMidiClient() {
-    if (client_ && !client_->serverGone()) jack_deactivate(client_->get());
+    // As the program's own ports do: no period reaches this object once it goes.
+    periods_->door.shut();
+    if (!client_) return;
+    const bool dropped = client_->serverGone();
+    if (!dropped) jack_deactivate(client_->get());
+    if (dropped) platform::keepUnclosed(periods_.release());
 }
 
 std::string JackMidiClient::inputPortName() const {
@@ -55,8 +61,15 @@ std::string JackMidiClient::outputPortName() const {
 // Runs on JACK's thread, which libjack cancels when the client closes: never halfway through a
 // period, with the lock or a vector half handled.
 int JackMidiClient::process(jack_nframes_t frames, void* arg) {
-    auto* self = static_cast<JackMidiClient*>(arg);
-    platform::runUncancelled([self, frames] { self->pass(frames); });
+    auto* periods = static_cast<Periods*>(arg);
+    platform::runUncancelled([periods, frames] {
+        const auto open = periods->door.enter();
+        if (open) {
+            periods->owner->pass(frames);
+        } else if (periods->out) {
+            jack_midi_clear_buffer(jack_port_get_buffer(periods->out, frames));
+        }
+    });
     return 0;
 }
 
@@ -64,6 +77,7 @@ int JackMidiClient::process(jack_nframes_t frames, void* arg) {
 // server drop or repeat a period of MIDI for every client. What arrives while the test holds the
 // lock waits here and is handed over at the next period.
 void JackMidiClient::pass(jack_nframes_t frames) {
+    periods_run_.fetch_add(1);
     // Stamped on JACK's microsecond clock when this period runs, not by the period's frame
     // count: the dummy driver's frame count falls behind on a loaded machine (by a second in ten
     // seconds), while the program times its messages on the same monotonic clock as this.

@@ -6,7 +6,9 @@
 #include <jack/midiport.h>
 
 #include "platform/backends/jack_client.h"
+#include "platform/backends/period_door.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,8 @@ class JackMidiClient {
     void clear();
     // Queues a message for the next process cycle.
     void send(std::vector<std::uint8_t> bytes);
+    // How many periods the client has run.
+    std::uint64_t periods() const { return periods_run_.load(); }
     // JACK's clock now, the clock of ReceivedMidi::seconds.
     double now() const;
     // One period of the server, in seconds: what arrives is stamped to within it.
@@ -43,10 +47,19 @@ class JackMidiClient {
     bool connectOutputTo(const std::string& fragment);
 
   private:
-    static int process(jack_nframes_t frames, void* self);
+    // What a period reaches the client through.
+    struct Periods {
+        explicit Periods(JackMidiClient* owner) : owner(owner) {}
+        platform::PeriodDoor door;
+        JackMidiClient* const owner;
+        jack_port_t* out = nullptr;
+    };
+
+    static int process(jack_nframes_t frames, void* periods);
     void pass(jack_nframes_t frames);
     std::string name_;
     std::string failure_;
+    std::unique_ptr<Periods> periods_ = std::make_unique<Periods>(this);
     std::unique_ptr<platform::JackClient> client_;
     jack_port_t* in_ = nullptr;
     jack_port_t* out_ = nullptr;
@@ -54,6 +67,7 @@ class JackMidiClient {
     std::vector<ReceivedMidi> received_;
     std::vector<ReceivedMidi> arriving_;  // JACK's thread only
     std::vector<std::vector<std::uint8_t>> outgoing_;
+    std::atomic<std::uint64_t> periods_run_{0};
 };
 
 }  // namespace testsupport
